@@ -1,0 +1,35 @@
+// Session: the one object of a run. It owns the variables, the procedure registry and the
+// clock, and (as they arrive) the work areas, the console and the file-system view;
+// procedures take it as their first parameter. Tests build one with a fixed clock.
+#pragma once
+
+#include <memory>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/procedures.h"
+#include "platform/runtime/vars.h"
+
+namespace vq5 {
+
+class Session {
+public:
+    explicit Session(std::unique_ptr<Clock> clock = std::make_unique<SystemClock>())
+        : clock_(std::move(clock)) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Vars& vars() { return vars_; }
+    Procedures& procedures() { return procedures_; }
+    const Clock& clock() const { return *clock_; }
+
+    // Calls a procedure by name (the way the system itself calls tasks and hooks).
+    Value call(std::string_view name, Args& args) { return procedures_.call(*this, name, args); }
+    Value call(std::string_view name) { return procedures_.call(*this, name); }
+
+private:
+    std::unique_ptr<Clock> clock_;
+    Vars vars_;
+    Procedures procedures_;
+};
+
+}  // namespace vq5
