@@ -7,22 +7,22 @@
 namespace vq5 {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
-    virtual std::int32_t today() const = 0;      // Julian day number
-    virtual int seconds_of_day() const = 0;      // 0 .. 86399, local time
+    virtual std::int32_t today() const = 0;  // Julian day number
+    virtual int seconds_of_day() const = 0;  // 0 .. 86399, local time
 };
 
 // The computer's local clock.
 class SystemClock final : public Clock {
-public:
+  public:
     std::int32_t today() const override;
     int seconds_of_day() const override;
 };
 
 // A clock that stands still unless a test moves it.
 class FixedClock final : public Clock {
-public:
+  public:
     FixedClock(std::int32_t julian_day, int seconds) : day_(julian_day), seconds_(seconds) {}
     std::int32_t today() const override { return day_; }
     int seconds_of_day() const override { return seconds_; }
@@ -31,7 +31,7 @@ public:
         seconds_ = seconds;
     }
 
-private:
+  private:
     std::int32_t day_;
     int seconds_;
 };

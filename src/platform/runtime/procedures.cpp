@@ -11,15 +11,21 @@ std::string Procedures::key(std::string_view name) {
     return k;
 }
 
-void Procedures::add(std::string_view name, Procedure p) { table_[key(name)] = std::move(p); }
+void Procedures::add(std::string_view name, Procedure p) {
+    table_[key(name)] = std::move(p);
+}
 
-bool Procedures::contains(std::string_view name) const { return table_.count(key(name)) != 0; }
+bool Procedures::contains(std::string_view name) const {
+    return table_.count(key(name)) != 0;
+}
 
 Procedures::Frame::Frame(Procedures& p, std::string_view name) : p_(p) {
     p_.stack_.push_back(key(name));
 }
 
-Procedures::Frame::~Frame() { p_.stack_.pop_back(); }
+Procedures::Frame::~Frame() {
+    p_.stack_.pop_back();
+}
 
 Value Procedures::call(Session& s, std::string_view name, Args& args) {
     auto it = table_.find(key(name));

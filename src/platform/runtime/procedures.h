@@ -22,7 +22,7 @@ using Procedure = std::function<Value(Session&, Args&)>;
 using UnknownProcedure = std::function<Value(Session&, std::string_view name, Args&)>;
 
 class Procedures {
-public:
+  public:
     // Registers (or replaces) a procedure under a name.
     void add(std::string_view name, Procedure p);
     bool contains(std::string_view name) const;
@@ -40,17 +40,17 @@ public:
     // Marks a plain C++ procedure in the call stack while it runs (for procedures that call
     // each other directly, so the trace still names them).
     class Frame {
-    public:
+      public:
         Frame(Procedures& p, std::string_view name);
         ~Frame();
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
 
-    private:
+      private:
         Procedures& p_;
     };
 
-private:
+  private:
     static std::string key(std::string_view name);
     std::unordered_map<std::string, Procedure> table_;
     UnknownProcedure unknown_;

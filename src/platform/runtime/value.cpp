@@ -41,22 +41,32 @@ bool Value::as_logical() const {
 bool operator==(const Value& a, const Value& b) {
     if (a.type() != b.type()) return false;
     switch (a.type()) {
-        case Value::Type::nil: return true;
-        case Value::Type::text: return a.as_text() == b.as_text();
-        case Value::Type::number: return a.as_number() == b.as_number();
-        case Value::Type::date: return a.as_date() == b.as_date();
-        case Value::Type::logical: return a.as_logical() == b.as_logical();
+        case Value::Type::nil:
+            return true;
+        case Value::Type::text:
+            return a.as_text() == b.as_text();
+        case Value::Type::number:
+            return a.as_number() == b.as_number();
+        case Value::Type::date:
+            return a.as_date() == b.as_date();
+        case Value::Type::logical:
+            return a.as_logical() == b.as_logical();
     }
     return false;
 }
 
 std::string_view type_letter(const Value& v) {
     switch (v.type()) {
-        case Value::Type::text: return "C";
-        case Value::Type::number: return "N";
-        case Value::Type::date: return "D";
-        case Value::Type::logical: return "L";
-        case Value::Type::nil: break;
+        case Value::Type::text:
+            return "C";
+        case Value::Type::number:
+            return "N";
+        case Value::Type::date:
+            return "D";
+        case Value::Type::logical:
+            return "L";
+        case Value::Type::nil:
+            break;
     }
     return "U";
 }

@@ -11,7 +11,7 @@
 namespace vq5 {
 
 class Value {
-public:
+  public:
     enum class Type { nil, text, number, date, logical };
 
     Value() = default;
@@ -38,7 +38,7 @@ public:
     // Same type and same content (numbers compare by value, not by decimals).
     friend bool operator==(const Value& a, const Value& b);
 
-private:
+  private:
     struct Number {
         double value;
         int decimals;

@@ -32,9 +32,13 @@ Value& Vars::get(std::string_view name) {
     throw RuntimeError("variable does not exist: " + key(name));
 }
 
-const Value& Vars::get(std::string_view name) const { return const_cast<Vars*>(this)->get(name); }
+const Value& Vars::get(std::string_view name) const {
+    return const_cast<Vars*>(this)->get(name);
+}
 
-bool Vars::exists(std::string_view name) const { return const_cast<Vars*>(this)->find(name); }
+bool Vars::exists(std::string_view name) const {
+    return const_cast<Vars*>(this)->find(name);
+}
 
 std::vector<std::string> Vars::names() const {
     std::vector<std::string> out;

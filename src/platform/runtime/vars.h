@@ -13,7 +13,7 @@
 namespace vq5 {
 
 class Vars {
-public:
+  public:
     // Creates the public variable when it does not exist; otherwise assigns the visible one.
     void set(std::string_view name, Value v);
     // The visible variable; a name that was never created is a run-time error.
@@ -25,7 +25,7 @@ public:
     // Names of every variable that exists, upper case, in no particular order.
     std::vector<std::string> names() const;
 
-private:
+  private:
     friend class PrivateScope;
     static std::string key(std::string_view name);
     // One stack per name: the front is the public value, the back the visible one.
@@ -34,7 +34,7 @@ private:
 
 // RAII: variables declared through it hide any public of the same name until the scope ends.
 class PrivateScope {
-public:
+  public:
     explicit PrivateScope(Vars& vars) : vars_(vars) {}
     ~PrivateScope();
     PrivateScope(const PrivateScope&) = delete;
@@ -44,7 +44,7 @@ public:
     // just assigns it.
     Value& declare(std::string_view name, Value initial = {});
 
-private:
+  private:
     Vars& vars_;
     std::vector<std::string> declared_;
 };

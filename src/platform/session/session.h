@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/fs/path_resolver.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/vars.h"
@@ -12,21 +13,26 @@
 namespace vq5 {
 
 class Session {
-public:
-    explicit Session(std::unique_ptr<Clock> clock = std::make_unique<SystemClock>())
-        : clock_(std::move(clock)) {}
+  public:
+    // paths: the data directory (the working directory) and the station's local disk.
+    explicit Session(fs::PathResolver paths,
+                     std::unique_ptr<Clock> clock = std::make_unique<SystemClock>())
+        : paths_(std::move(paths)), clock_(std::move(clock)) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     Vars& vars() { return vars_; }
     Procedures& procedures() { return procedures_; }
     const Clock& clock() const { return *clock_; }
+    // DOS-style names of the data directory and the local disk to POSIX paths.
+    const fs::PathResolver& paths() const { return paths_; }
 
     // Calls a procedure by name (the way the system itself calls tasks and hooks).
     Value call(std::string_view name, Args& args) { return procedures_.call(*this, name, args); }
     Value call(std::string_view name) { return procedures_.call(*this, name); }
 
-private:
+  private:
+    fs::PathResolver paths_;
     std::unique_ptr<Clock> clock_;
     Vars vars_;
     Procedures procedures_;
