@@ -1,0 +1,262 @@
+// Speed of the table engine on a month's document lines (the `dow` layout, 1,000,000 records):
+// a sequential scan reading one numeric field of every record, measured against the floor of
+// a bare read() loop over the same file that parses only that field; appends; random reads.
+// Median of five after an untimed pass that brings the file into the page cache.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/date.h"
+#include "platform/runtime/number_text.h"
+#include "platform/table/dbf_format.h"
+#include "platform/table/table.h"
+#include "platform/table/work_areas.h"
+
+namespace {
+
+using namespace vq5;
+using namespace vq5::table;
+
+constexpr std::uint32_t kRecords = 1'000'000;
+constexpr std::uint32_t kRandomReads = 100'000;
+
+// Document lines of a month folder, the fields every installation has.
+const std::vector<FieldDef> kDow = {
+    {"R_P", 'C', 1},         {"S_Z", 'C', 1},         {"RD", 'C', 3},
+    {"NRD", 'C', 8},         {"DATA", 'D', 8},        {"MAG", 'C', 1},
+    {"LP", 'C', 3},          {"KTO", 'C', 1},         {"ODB", 'C', 8},
+    {"INDEKS", 'C', 8},      {"NAZWA", 'C', 30},      {"NAZWA_EX", 'C', 30},
+    {"JM", 'C', 3},          {"UPUST0", 'N', 5, 1},   {"CENA0", 'N', 16, 6},
+    {"CENA", 'N', 16, 6},    {"NB", 'C', 1},          {"ILOSC", 'N', 15, 3},
+    {"WARTOSC", 'N', 18, 2}, {"PODATEK0", 'C', 2},    {"PODATEK", 'N', 14, 2},
+    {"KOMU", 'C', 1},        {"AUTO", 'C', 8},        {"SWW", 'C', 8},
+    {"PKWIU", 'C', 10},      {"DOLAR_I", 'N', 14, 2}, {"NR", 'C', 1},
+    {"CENA_N", 'N', 14, 2},  {"CENA_B", 'N', 14, 2},
+};
+
+struct BenchFiles {
+    std::string folder;
+    std::string dow;     // the 1,000,000-record table
+    std::string target;  // appended to
+};
+
+BenchFiles& files() {
+    static BenchFiles f;
+    return f;
+}
+
+void die(const std::string& what) {
+    std::fprintf(stderr, "dbf_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void check(const Status& s) {
+    if (!s.ok()) die(s.error().message());
+}
+
+// Fills one document line the way the posting writes them.
+void fill_line(Table& t, std::uint32_t n, std::mt19937& random) {
+    auto set = [&](const char* name, const Value& v) { check(t.set(*t.field_index(name), v)); };
+    set("R_P", Value::text("S"));
+    set("RD", Value::text("FV "));
+    set("NRD", Value::text(std::to_string(n / 20)));
+    set("DATA", Value::date(*make_date(2026, 3, 1) + static_cast<int>(n % 28)));
+    set("MAG", Value::text("1"));
+    set("LP", Value::text(std::to_string(n % 20)));
+    char text[40];
+    std::snprintf(text, sizeof text, "T%u", static_cast<unsigned>(random() % 50000));
+    set("INDEKS", Value::text(text));
+    std::snprintf(text, sizeof text, "Towar numer %u", n % 50000);
+    set("NAZWA", Value::text(text));
+    const double quantity = static_cast<double>(random() % 100000) / 1000.0;
+    const double price = static_cast<double>(random() % 1000000) / 100.0;
+    set("CENA", Value::number(price));
+    set("ILOSC", Value::number(quantity));
+    set("WARTOSC", Value::number(price * quantity));
+}
+
+void make_dow() {
+    check(create_table(files().dow, kDow));
+    Result<std::unique_ptr<Table>> t = Table::open(files().dow, fs::ShareMode::exclusive);
+    if (!t.ok()) die(t.error().message());
+    std::mt19937 random(1);
+    for (std::uint32_t n = 1; n <= kRecords; ++n) {
+        check(t.value()->append_blank());
+        fill_line(*t.value(), n, random);
+    }
+    check(t.value()->close());
+}
+
+// The floor: read() through the file with a large buffer, parsing only ILOSC of each record.
+double floor_scan() {
+    const int fd = ::open(files().dow.c_str(), O_RDONLY);
+    char prefix[32];
+    if (::read(fd, prefix, sizeof prefix) != static_cast<ssize_t>(sizeof prefix)) die("read");
+    const dbf::Header h = dbf::decode_header(prefix);
+    // Field offset of ILOSC within the record, from the layout above.
+    std::size_t offset = 1;
+    for (const FieldDef& f : kDow) {
+        if (f.name == "ILOSC") break;
+        offset += static_cast<std::size_t>(f.width);
+    }
+    const std::size_t length = h.record_length;
+    std::vector<char> buffer(length * 4096);
+    ::lseek(fd, h.header_length, SEEK_SET);
+    double sum = 0;
+    std::size_t have = 0;
+    std::uint32_t left = h.record_count;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+        if (n <= 0) break;
+        have += static_cast<std::size_t>(n);
+        std::size_t at = 0;
+        for (; at + length <= have && left > 0; at += length, --left) {
+            sum += parse_number_text(std::string_view(buffer.data() + at + offset, 15)).value_or(0);
+        }
+        if (left == 0) break;
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(have), buffer.begin());
+        have -= at;
+    }
+    ::close(fd);
+    return sum;
+}
+
+void BM_ScanFloor(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(floor_scan());
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_ScanOneField(benchmark::State& state) {
+    WorkAreas areas;
+    check(areas.use(files().dow, "dow", fs::ShareMode::shared));
+    Area& area = areas.current();
+    const int ilosc = *area.table().field_index("ILOSC");
+    for (auto _ : state) {
+        double sum = 0;
+        std::uint32_t seen = 0;
+        for (check(area.go_top()); !area.eof(); check(area.skip(1))) {
+            sum += area.table().get(ilosc).as_number();
+            ++seen;
+        }
+        if (seen != kRecords) die("scan saw " + std::to_string(seen) + " records");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_RandomReads(benchmark::State& state) {
+    WorkAreas areas;
+    check(areas.use(files().dow, "dow", fs::ShareMode::shared));
+    Area& area = areas.current();
+    const int ilosc = *area.table().field_index("ILOSC");
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> recnos(kRandomReads);
+    for (auto& r : recnos) r = 1 + static_cast<std::uint32_t>(random() % kRecords);
+    for (auto _ : state) {
+        double sum = 0;
+        for (std::uint32_t r : recnos) {
+            check(area.go_to(r));
+            sum += area.table().get(ilosc).as_number();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRandomReads);
+}
+
+// Appends as a station does (shared: append lock, header re-read, record lock) or as a copy
+// into a fresh table does (exclusive), each record filled as a posting fills it.
+void BM_Append(benchmark::State& state) {
+    const auto mode = state.range(0) == 0 ? fs::ShareMode::shared : fs::ShareMode::exclusive;
+    for (auto _ : state) {
+        state.PauseTiming();
+        check(create_table(files().target, kDow));
+        Result<std::unique_ptr<Table>> t = Table::open(files().target, mode);
+        if (!t.ok()) die(t.error().message());
+        std::mt19937 random(3);
+        state.ResumeTiming();
+        for (std::uint32_t n = 1; n <= kRecords; ++n) {
+            check(t.value()->append_blank());
+            fill_line(*t.value(), n, random);
+        }
+        check(t.value()->close());
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+BENCHMARK(BM_ScanFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScanOneField)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RandomReads)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Append)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("exclusive")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Prints as usual and keeps the medians for the ratio printed at the end.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    MedianReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vq5_dbf_bench.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) die("cannot make a temporary folder");
+    files().folder = pattern;
+    files().dow = pattern + "/dow.dbf";
+    files().target = pattern + "/dow_app.dbf";
+    std::printf("writing %u document lines to %s\n", kRecords, files().dow.c_str());
+    make_dow();
+    floor_scan();  // untimed: the file into the page cache
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.medians["BM_ScanFloor"];
+    const double scan = reporter.medians["BM_ScanOneField"];
+    if (floor > 0 && scan > 0) {
+        std::printf(
+            "\nscan of one field, 1,000,000 records: %.1f ms; floor (read() + parse): %.1f "
+            "ms; ratio %.2f (aim: at most 2)\n",
+            scan, floor, scan / floor);
+    }
+    std::filesystem::remove_all(files().folder);
+    benchmark::Shutdown();
+    return 0;
+}
