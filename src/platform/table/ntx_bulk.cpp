@@ -1,0 +1,242 @@
+#include "platform/table/ntx_bulk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/fs/ofd_lock.h"
+
+namespace vq5::table {
+
+void NtxKeySet::reserve(std::size_t n) {
+    keys_.reserve(n * static_cast<std::size_t>(key_size_));
+    recnos_.reserve(n);
+}
+
+void NtxKeySet::add(std::string_view key, std::uint32_t recno) {
+    const auto k = static_cast<std::size_t>(key_size_);
+    if (key.size() >= k) {
+        keys_.append(key.data(), k);
+    } else {
+        keys_.append(key.data(), key.size());
+        keys_.append(k - key.size(), ' ');
+    }
+    recnos_.push_back(recno);
+}
+
+std::vector<std::uint32_t> NtxKeySet::sorted_order(bool unique) const {
+    // The first 8 key bytes as one big-endian number settle most comparisons without memcmp.
+    struct Entry {
+        std::uint64_t head;
+        std::uint32_t pos;
+        std::uint32_t recno;
+    };
+    const auto k = static_cast<std::size_t>(key_size_);
+    const std::size_t head_bytes = std::min<std::size_t>(k, 8);
+    const std::size_t n = size();
+    std::vector<Entry> entries(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(keys_.data()) + i * k;
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b) head = (head << 8) | (b < head_bytes ? p[b] : 0);
+        entries[i] = {head, static_cast<std::uint32_t>(i), recnos_[i]};
+    }
+    const char* base = keys_.data();
+    auto tail_cmp = [&](const Entry& a, const Entry& b) {
+        if (k <= 8) return 0;
+        return std::memcmp(base + a.pos * k + 8, base + b.pos * k + 8, k - 8);
+    };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (int c = tail_cmp(a, b); c != 0) return c < 0;
+        return a.recno < b.recno;
+    });
+    std::vector<std::uint32_t> order;
+    order.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (unique && !order.empty()) {
+            const Entry& prev = entries[i - 1];
+            if (prev.head == entries[i].head && tail_cmp(prev, entries[i]) == 0) continue;
+        }
+        order.push_back(entries[i].pos);
+    }
+    return order;
+}
+
+namespace {
+
+// Items a full tree of `height` levels holds: (m+1)^height - 1, saturating.
+std::uint64_t capacity(int max_items, int height) {
+    std::uint64_t c = 1;
+    for (int i = 0; i < height; ++i) {
+        if (c > (std::uint64_t{1} << 40)) return std::uint64_t{1} << 50;
+        c *= static_cast<std::uint64_t>(max_items) + 1;
+    }
+    return c - 1;
+}
+
+// Lays the tree out page by page, children before their parent, so the file is written
+// front to back in one pass.
+class BulkWriter {
+  public:
+    BulkWriter(int fd, const NtxHeader& header, const NtxKeySet& keys,
+               const std::vector<std::uint32_t>& order, std::string path)
+        : fd_(fd), header_(header), keys_(keys), order_(order), path_(std::move(path)) {
+        buffer_.reserve(kBufferSize);
+    }
+
+    Status write() {
+        const std::uint64_t n = order_.size();
+        int height = 1;
+        while (capacity(header_.max_items, height) < n) ++height;
+        const std::uint32_t root = build(0, n, height);
+        if (!status_) return status_;
+        if (Status s = flush(); !s) return s;
+        NtxHeader h = header_;
+        h.root = root;
+        std::uint8_t image[kNtxPageSize];
+        encode_ntx_header(h, image);
+        return write_at(0, image, kNtxPageSize);
+    }
+
+  private:
+    static constexpr std::size_t kBufferSize = 1 << 20;
+
+    // The subtree of n items from order_[first] on, `height` levels high; its page offset.
+    std::uint32_t build(std::uint64_t first, std::uint64_t n, int height) {
+        if (height == 1) return emit_page(first, n, nullptr, nullptr);
+        const std::uint64_t child_cap = capacity(header_.max_items, height - 1);
+        std::uint64_t c = std::max<std::uint64_t>(2, (n + 1 + child_cap) / (child_cap + 1));
+        const std::uint64_t in_children = n - (c - 1);
+        const std::uint64_t base = in_children / c;
+        const std::uint64_t extra = in_children % c;
+        std::vector<std::uint32_t> children;
+        std::vector<std::uint32_t> separators;
+        children.reserve(c);
+        separators.reserve(c - 1);
+        std::uint64_t at = first;
+        for (std::uint64_t i = 0; i < c; ++i) {
+            const std::uint64_t size = base + (i < extra ? 1 : 0);
+            children.push_back(build(at, size, height - 1));
+            at += size;
+            if (i + 1 < c) separators.push_back(order_[at++]);
+        }
+        return emit_page(0, separators.size(), separators.data(), children.data());
+    }
+
+    // One page image into the output. Leaves take their items from order_ at `first`;
+    // interior pages from `items` (positions in the key set) with their children.
+    std::uint32_t emit_page(std::uint64_t first, std::uint64_t n, const std::uint32_t* items,
+                            const std::uint32_t* children) {
+        const int m = header_.max_items;
+        const auto k = static_cast<std::size_t>(header_.key_size);
+        const std::size_t item_size = k + kNtxItemPrefix;
+        const std::size_t base =
+            kNtxCountSize + kNtxOffsetEntrySize * static_cast<std::size_t>(m + 1);
+        const std::size_t start = buffer_.size();
+        buffer_.resize(start + kNtxPageSize, 0);
+        std::uint8_t* out = buffer_.data() + start;
+        put_u16(out, static_cast<std::uint16_t>(n));
+        for (int i = 0; i <= m; ++i) {
+            put_u16(out + kNtxCountSize + kNtxOffsetEntrySize * static_cast<std::size_t>(i),
+                    static_cast<std::uint16_t>(base + static_cast<std::size_t>(i) * item_size));
+        }
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::uint8_t* item = out + base + i * item_size;
+            const std::uint32_t pos = items ? items[i] : order_[first + i];
+            put_u32(item, children ? children[i] : 0);
+            put_u32(item + 4, keys_.recno(pos));
+            std::memcpy(item + kNtxItemPrefix, keys_.key(pos).data(), k);
+        }
+        put_u32(out + base + n * item_size, children ? children[n] : 0);
+
+        const std::uint64_t offset = next_offset_;
+        next_offset_ += kNtxPageSize;
+        if (offset > 0xFFFF'FFFFULL - kNtxPageSize && status_) {
+            status_ = TableError{Fault::bad_request, path_, static_cast<std::int64_t>(offset),
+                                 "index file full (4 GB)"};
+        }
+        if (buffer_.size() >= kBufferSize && status_) status_ = flush();
+        return static_cast<std::uint32_t>(offset);
+    }
+
+    Status flush() {
+        if (buffer_.empty()) return {};
+        Status s = write_at(written_, buffer_.data(), buffer_.size());
+        written_ += buffer_.size();
+        buffer_.clear();
+        return s;
+    }
+
+    Status write_at(std::uint64_t offset, const std::uint8_t* data, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t w =
+                ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset + done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return TableError{Fault::io_error, path_, static_cast<std::int64_t>(offset + done),
+                                  std::string("cannot write: ") + std::strerror(errno)};
+            }
+            done += static_cast<std::size_t>(w);
+        }
+        return {};
+    }
+
+    int fd_;
+    const NtxHeader& header_;
+    const NtxKeySet& keys_;
+    const std::vector<std::uint32_t>& order_;
+    std::string path_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t written_ = kNtxPageSize;  // pages follow the header page
+    std::uint64_t next_offset_ = kNtxPageSize;
+    Status status_;
+};
+
+}  // namespace
+
+Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const NtxKeySet& keys) {
+    if (key_info.key_size < 1 || key_info.key_size > kNtxMaxKeySize ||
+        key_info.key_size != keys.key_size()) {
+        return TableError{Fault::bad_request, path, -1,
+                          "key size " + std::to_string(key_info.key_size) + " cannot be indexed"};
+    }
+    if (key_info.key_text.empty() || key_info.key_text.size() > kNtxMaxKeyText) {
+        return TableError{Fault::bad_request, path, -1, "key expression empty or too long"};
+    }
+    if (key_info.key_decimals < 0 || key_info.key_decimals > key_info.key_size) {
+        return TableError{Fault::bad_request, path, -1, "key decimals out of range"};
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        const bool sharing = err == EACCES || err == EBUSY || err == ETXTBSY;
+        return TableError{sharing ? Fault::in_use : Fault::io_error, path, -1,
+                          std::string("cannot create: ") + std::strerror(err)};
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Alone on the file before emptying it: another station may be reading the old index.
+    if (!fs::try_ofd_lock(fd, fs::kShareModeLockOffset, 1, fs::LockKind::write)) {
+        return TableError{Fault::in_use, path, -1, "open at another station"};
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        return TableError{Fault::io_error, path, -1,
+                          std::string("cannot empty: ") + std::strerror(errno)};
+    }
+    const NtxHeader header = make_ntx_header(key_info.key_text, key_info.key_size,
+                                             key_info.key_decimals, key_info.unique);
+    const std::vector<std::uint32_t> order = keys.sorted_order(key_info.unique);
+    return BulkWriter(fd, header, keys, order, path).write();
+}
+
+}  // namespace vq5::table

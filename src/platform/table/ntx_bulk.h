@@ -1,0 +1,53 @@
+// Writing a whole new index file at once from a set of (key, record number) items: sorted in
+// memory, then laid out bottom-up with every page as full as the tree's shape allows. This is
+// how indexes are built when a table is indexed from scratch (the maintenance run).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/table/ntx_format.h"
+
+namespace vq5::table {
+
+// Keys gathered for a new index: fixed-size key bytes and record numbers side by side.
+class NtxKeySet {
+  public:
+    explicit NtxKeySet(int key_size) : key_size_(key_size) {}
+
+    void reserve(std::size_t n);
+    // The key is cut or padded with spaces to the key size.
+    void add(std::string_view key, std::uint32_t recno);
+
+    int key_size() const { return key_size_; }
+    std::size_t size() const { return recnos_.size(); }
+    std::string_view key(std::size_t i) const {
+        return std::string_view(keys_).substr(i * static_cast<std::size_t>(key_size_),
+                                              static_cast<std::size_t>(key_size_));
+    }
+    std::uint32_t recno(std::size_t i) const { return recnos_[i]; }
+
+    // Positions of the items in index order: keys as unsigned bytes, equal keys by record
+    // number. With `unique`, only the first record of each key is kept.
+    std::vector<std::uint32_t> sorted_order(bool unique) const;
+
+  private:
+    int key_size_;
+    std::string keys_;
+    std::vector<std::uint32_t> recnos_;
+};
+
+struct NtxKeyInfo {
+    std::string key_text;  // the expression as other programs will read it back
+    int key_size = 0;
+    int key_decimals = 0;
+    bool unique = false;
+};
+
+// Writes the index file (replacing one of that name, unless another station holds it open:
+// then nothing is touched and the error says the file is in use).
+Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const NtxKeySet& keys);
+
+}  // namespace vq5::table

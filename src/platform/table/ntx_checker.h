@@ -1,0 +1,36 @@
+// A full check of an NTX index file: header, every page of the tree, key order, page fill,
+// the free chain, pages lost from both, and - when the caller knows what the index should
+// hold - every (key, record number) exactly once. Used by the tests and by the data
+// directory tool; it only reads the file.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vq5::table {
+
+struct NtxItem {
+    std::string key;
+    std::uint32_t recno = 0;
+    friend auto operator<=>(const NtxItem&, const NtxItem&) = default;
+};
+
+struct NtxCheckReport {
+    // One message per fault: "file, offset N: what".
+    std::vector<std::string> faults;
+    // What is unusual without being wrong (a page size other writers chose).
+    std::vector<std::string> notes;
+    std::uint64_t items = 0;       // keys reached through the tree
+    std::uint64_t tree_pages = 0;  // pages reached through the tree
+    std::uint64_t free_pages = 0;
+    int depth = 0;  // levels of the tree
+    bool ok() const { return faults.empty(); }
+};
+
+// Checks the file under the index read lock (waiting up to two seconds for it). With
+// `expected`, the items of the index must be exactly those (in any order).
+NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* expected = nullptr);
+
+}  // namespace vq5::table
