@@ -1,10 +1,12 @@
-// Session: the one object of a run. It owns the variables, the procedure registry and the
-// clock, and (as they arrive) the work areas, the console and the file-system view;
-// procedures take it as their first parameter. Tests build one with a fixed clock.
+// Session: the one object of a run. It owns the variables, the procedure registry, the
+// clock, the console and the file-system view (and, as they arrive, the work areas);
+// procedures take it as their first parameter. Tests build one with a fixed clock and a
+// headless console.
 #pragma once
 
 #include <memory>
 
+#include "platform/console/console.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/procedures.h"
@@ -15,15 +17,17 @@ namespace vq5 {
 class Session {
   public:
     // paths: the data directory (the working directory) and the station's local disk.
+    // Without a console the session gets a headless one (tests script it via console()).
     explicit Session(fs::PathResolver paths,
-                     std::unique_ptr<Clock> clock = std::make_unique<SystemClock>())
-        : paths_(std::move(paths)), clock_(std::move(clock)) {}
+                     std::unique_ptr<Clock> clock = std::make_unique<SystemClock>(),
+                     std::unique_ptr<Console> console = nullptr);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     Vars& vars() { return vars_; }
     Procedures& procedures() { return procedures_; }
     const Clock& clock() const { return *clock_; }
+    Console& console() { return *console_; }
     // DOS-style names of the data directory and the local disk to POSIX paths.
     const fs::PathResolver& paths() const { return paths_; }
 
@@ -36,6 +40,7 @@ class Session {
     std::unique_ptr<Clock> clock_;
     Vars vars_;
     Procedures procedures_;
+    std::unique_ptr<Console> console_;
 };
 
 }  // namespace vq5
