@@ -1,5 +1,5 @@
 // Session: the one object of a run. It owns the variables, the procedure registry, the
-// clock, the console and the file-system view (and, as they arrive, the work areas);
+// clock, the console, the file-system view and the work areas of the open tables;
 // procedures take it as their first parameter. Tests build one with a fixed clock and a
 // headless console.
 #pragma once
@@ -11,6 +11,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/procedures.h"
 #include "platform/runtime/vars.h"
+#include "platform/table/work_areas.h"
 
 namespace vq5 {
 
@@ -28,6 +29,7 @@ class Session {
     Procedures& procedures() { return procedures_; }
     const Clock& clock() const { return *clock_; }
     Console& console() { return *console_; }
+    table::WorkAreas& areas() { return areas_; }
     // DOS-style names of the data directory and the local disk to POSIX paths.
     const fs::PathResolver& paths() const { return paths_; }
 
@@ -41,6 +43,8 @@ class Session {
     Vars vars_;
     Procedures procedures_;
     std::unique_ptr<Console> console_;
+    // Last member: tables close before anything they could report through goes away.
+    table::WorkAreas areas_;
 };
 
 }  // namespace vq5
