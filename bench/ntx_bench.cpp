@@ -1,13 +1,13 @@
-// Speed of the index engine on the key of a month's document lines, rd+nrd+lp (type C 3,
-// number C 8, line C 3: a 14-byte key), 1,000,000 lines in posting order: building the index
-// from scratch against the floor of extracting the same keys straight from the record bytes,
-// sorting them and writing as many bytes as the index has; 100,000 random seeks; a skip
-// through the whole index in key order. Median of five after an untimed build.
-// The lines are held in memory here, not read from a table.
+// Speed of the index engine on a month's document lines (the `dow` layout, 1,000,000
+// records) with the key of its first index, rd+nrd+lp (type C 3, number C 8, line C 3: a
+// 14-byte key): building the index through the work area from the table file, against the
+// floor of reading the same file, copying the same key bytes straight out of the records,
+// sorting them and writing as many bytes as the index has; 100,000 random seeks through the
+// area (the seek and the record it finds) and through the index file alone; a skip through
+// the whole table in key order. Median of five after an untimed build.
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -20,65 +20,33 @@
 #include <string>
 #include <vector>
 
-#include "platform/table/key_expr.h"
+#include "dow_table.h"
+#include "platform/table/dbf_format.h"
 #include "platform/table/ntx_bulk.h"
 #include "platform/table/ntx_index.h"
+#include "platform/table/work_areas.h"
 
 namespace {
 
 using namespace vq5;
 using namespace vq5::table;
+using bench::check;
 
 constexpr std::uint32_t kRecords = 1'000'000;
 constexpr std::uint32_t kSeeks = 100'000;
 constexpr int kKeySize = 14;
-
-// RD, NRD, LP of every line, side by side as in the record.
-struct Lines {
-    std::vector<char> bytes;  // kKeySize bytes per line
-    std::string_view field(std::uint32_t recno, int index) const {
-        static constexpr int kOffset[] = {0, 3, 11};
-        static constexpr int kWidth[] = {3, 8, 3};
-        return {bytes.data() + (recno - 1) * kKeySize + kOffset[index],
-                static_cast<std::size_t>(kWidth[index])};
-    }
-};
-
-// One line as the key expression reads it.
-class LineRecord : public RecordSource {
-  public:
-    explicit LineRecord(const Lines& lines) : lines_(lines) {}
-    void go(std::uint32_t recno) { recno_ = recno; }
-    std::optional<int> field_index(std::string_view name) const override {
-        static const char* const names[] = {"RD", "NRD", "LP"};
-        for (int i = 0; i < 3; ++i) {
-            if (::strcasecmp(names[i], std::string(name).c_str()) == 0) return i;
-        }
-        return std::nullopt;
-    }
-    Value field_value(int i) const override {
-        return Value::text(std::string(lines_.field(recno_, i)));
-    }
-    char field_type(int) const override { return 'C'; }
-    int field_width(int i) const override { return i == 1 ? 8 : 3; }
-    int field_decimals(int) const override { return 0; }
-    std::uint32_t recno() const override { return recno_; }
-    const RecordSource* related(std::string_view) const override { return nullptr; }
-
-  private:
-    const Lines& lines_;
-    std::uint32_t recno_ = 1;
-};
+constexpr const char* kKey = "rd+nrd+lp";
 
 struct Bench {
     std::string folder;
+    std::string dow;
     std::string index;
     std::string floor_file;
-    Lines lines;
     std::uint64_t index_bytes = 0;
+    std::vector<std::string> sought;  // keys of random records
 };
 
-Bench& bench() {
+Bench& files() {
     static Bench b;
     return b;
 }
@@ -88,60 +56,71 @@ void die(const std::string& what) {
     std::exit(1);
 }
 
-// Documents of five types, twenty lines each, numbered per type, in the order of posting.
-void make_lines() {
-    static const char* const types[] = {"FV ", "PZ ", "WZ ", "KS ", "RS "};
-    std::mt19937 random(1);
-    bench().lines.bytes.resize(static_cast<std::size_t>(kRecords) * kKeySize);
-    char* out = bench().lines.bytes.data();
-    std::uint32_t number[5] = {0, 0, 0, 0, 0};
-    for (std::uint32_t n = 0; n < kRecords;) {
-        const unsigned type = random() % 5;
-        const std::uint32_t doc = ++number[type];
-        const std::uint32_t lines = 1 + random() % 39;
-        for (std::uint32_t lp = 1; lp <= lines && n < kRecords; ++lp, ++n) {
-            char key[kKeySize + 1];
-            std::snprintf(key, sizeof key, "%s%8u%3u", types[type], doc, lp);
-            std::memcpy(out + static_cast<std::size_t>(n) * kKeySize, key, kKeySize);
+// Where the key's fields lie in a record of the layout.
+struct KeyPlace {
+    std::size_t rd = 0, nrd = 0, lp = 0;
+};
+
+KeyPlace key_place() {
+    KeyPlace place;
+    std::size_t offset = 1;
+    for (const FieldDef& f : bench::kDow) {
+        if (f.name == "RD") place.rd = offset;
+        if (f.name == "NRD") place.nrd = offset;
+        if (f.name == "LP") place.lp = offset;
+        offset += static_cast<std::size_t>(f.width);
+    }
+    return place;
+}
+
+// The keys of every record, copied out of the file read() in large blocks.
+NtxKeySet floor_keys() {
+    const KeyPlace place = key_place();
+    const int fd = ::open(files().dow.c_str(), O_RDONLY);
+    char prefix[32];
+    if (::read(fd, prefix, sizeof prefix) != static_cast<ssize_t>(sizeof prefix)) die("read");
+    const dbf::Header h = dbf::decode_header(prefix);
+    const std::size_t length = h.record_length;
+    std::vector<char> buffer(length * 4096);
+    ::lseek(fd, h.header_length, SEEK_SET);
+    NtxKeySet keys(kKeySize);
+    keys.reserve(h.record_count);
+    std::uint32_t recno = 0;
+    std::size_t have = 0;
+    char key[kKeySize];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+        if (n <= 0) break;
+        have += static_cast<std::size_t>(n);
+        std::size_t at = 0;
+        for (; at + length <= have && recno < h.record_count; at += length) {
+            const char* rec = buffer.data() + at;
+            std::memcpy(key, rec + place.rd, 3);
+            std::memcpy(key + 3, rec + place.nrd, 8);
+            std::memcpy(key + 11, rec + place.lp, 3);
+            keys.add(std::string_view(key, kKeySize), ++recno);
         }
+        if (recno == h.record_count) break;
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(at),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(have), buffer.begin());
+        have -= at;
     }
+    ::close(fd);
+    if (recno != kRecords) die("the floor read " + std::to_string(recno) + " records");
+    return keys;
 }
 
-void build_index() {
-    LineRecord record(bench().lines);
-    KeyExprResult key = KeyExpr::compile("rd+nrd+lp", record);
-    if (!key.ok()) die(key.error().message());
-    if (key->key_size() != kKeySize) die("unexpected key size");
-    NtxKeySet keys(kKeySize);
-    keys.reserve(kRecords);
-    for (std::uint32_t r = 1; r <= kRecords; ++r) {
-        record.go(r);
-        keys.add(key->key(record), r);
-    }
-    const Status s = create_ntx(bench().index, NtxKeyInfo{key->text(), kKeySize, 0, false}, keys);
-    if (!s.ok()) die(s.error().message());
-}
-
-// The floor: the key bytes copied straight out of the lines, the same sort, and a write() of
-// as many bytes as the index file holds.
+// The floor: the key bytes out of the file, the same sort, and a write() of as many bytes as
+// the index file holds, filled with the sorted keys as pages would be.
 void floor_build() {
-    NtxKeySet keys(kKeySize);
-    keys.reserve(kRecords);
-    for (std::uint32_t r = 1; r <= kRecords; ++r) {
-        keys.add(
-            std::string_view(
-                bench().lines.bytes.data() + static_cast<std::size_t>(r - 1) * kKeySize, kKeySize),
-            r);
-    }
+    const NtxKeySet keys = floor_keys();
     const std::vector<std::uint32_t> order = keys.sorted_order(false);
-    const int fd = ::open(bench().floor_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fd = ::open(files().floor_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) die("cannot create the floor file");
     std::vector<char> buffer(1 << 20);
-    std::uint64_t left = bench().index_bytes;
-    std::size_t at = 0;
+    std::uint64_t left = files().index_bytes;
     std::size_t pos = 0;
     while (left > 0) {
-        // Fill with the sorted keys, as page contents would be.
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
         for (std::size_t i = 0; i + kKeySize <= n; i += kKeySize) {
@@ -150,10 +129,13 @@ void floor_build() {
         }
         if (::write(fd, buffer.data(), n) != static_cast<ssize_t>(n)) die("write");
         left -= n;
-        at += n;
     }
     ::close(fd);
-    benchmark::DoNotOptimize(at);
+}
+
+// The table opened as the maintenance run opens it to index it: alone.
+void build_through_area(Area& area) {
+    check(area.create_index(files().index, kKey));
 }
 
 void BM_BuildFloor(benchmark::State& state) {
@@ -162,44 +144,57 @@ void BM_BuildFloor(benchmark::State& state) {
 }
 
 void BM_Build(benchmark::State& state) {
-    for (auto _ : state) build_index();
+    WorkAreas areas;
+    check(areas.use(files().dow, "dow", fs::ShareMode::exclusive));
+    for (auto _ : state) build_through_area(areas.current());
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-void BM_RandomSeeks(benchmark::State& state) {
-    auto opened = NtxIndex::open(bench().index);
-    if (!opened.ok()) die(opened.error().message());
-    NtxIndex& index = opened.value();
-    std::mt19937 random(7);
-    std::vector<std::string> sought(kSeeks);
-    for (auto& s : sought) {
-        const std::uint32_t r = 1 + static_cast<std::uint32_t>(random() % kRecords);
-        s.assign(bench().lines.bytes.data() + static_cast<std::size_t>(r - 1) * kKeySize, kKeySize);
-    }
-    NtxCursor c;
+// The table and its index opened by a station.
+Area& open_indexed(WorkAreas& areas) {
+    check(areas.use(files().dow, "dow", fs::ShareMode::shared));
+    Area& area = areas.current();
+    check(area.open_index(files().index));
+    return area;
+}
+
+void BM_AreaSeeks(benchmark::State& state) {
+    WorkAreas areas;
+    Area& area = open_indexed(areas);
     for (auto _ : state) {
         std::uint32_t found = 0;
-        for (const auto& s : sought) {
-            if (!index.seek(s, c).ok()) die("seek failed");
-            found += c.found() ? 1 : 0;
+        for (const std::string& key : files().sought) {
+            check(area.seek(Value::text(key)));
+            found += area.found() ? 1 : 0;
         }
         if (found != kSeeks) die("a seek missed");
     }
     state.SetItemsProcessed(state.iterations() * kSeeks);
 }
 
-void BM_SkipAll(benchmark::State& state) {
-    auto opened = NtxIndex::open(bench().index);
+void BM_IndexSeeks(benchmark::State& state) {
+    auto opened = NtxIndex::open(files().index);
     if (!opened.ok()) die(opened.error().message());
     NtxIndex& index = opened.value();
+    NtxCursor c;
     for (auto _ : state) {
-        NtxCursor c;
-        std::uint32_t seen = 0;
-        for (Status s = index.first(c); c.on_item(); s = index.next(c)) {
-            if (!s.ok()) die(s.error().message());
-            ++seen;
+        std::uint32_t found = 0;
+        for (const std::string& key : files().sought) {
+            check(index.seek(key, c));
+            found += c.found() ? 1 : 0;
         }
-        if (seen != kRecords) die("skip saw " + std::to_string(seen) + " keys");
+        if (found != kSeeks) die("an index seek missed");
+    }
+    state.SetItemsProcessed(state.iterations() * kSeeks);
+}
+
+void BM_SkipAll(benchmark::State& state) {
+    WorkAreas areas;
+    Area& area = open_indexed(areas);
+    for (auto _ : state) {
+        std::uint32_t seen = 0;
+        for (check(area.go_top()); !area.eof(); check(area.skip(1))) ++seen;
+        if (seen != kRecords) die("skip saw " + std::to_string(seen) + " records");
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -214,7 +209,12 @@ BENCHMARK(BM_Build)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RandomSeeks)
+BENCHMARK(BM_AreaSeeks)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_IndexSeeks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)
@@ -228,6 +228,7 @@ BENCHMARK(BM_SkipAll)
 // Prints as usual and keeps the medians for the figures printed at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
+    MedianReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.aggregate_name == "median")
@@ -245,30 +246,50 @@ int main(int argc, char** argv) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "vq5_ntx_bench.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) die("cannot make a temporary folder");
-    bench().folder = pattern;
-    bench().index = pattern + "/dow1.ntx";
-    bench().floor_file = pattern + "/floor.bin";
-    make_lines();
-    build_index();  // untimed: warms up and tells the floor how many bytes to write
-    bench().index_bytes = std::filesystem::file_size(bench().index);
+    files().folder = pattern;
+    files().dow = pattern + "/dow.dbf";
+    files().index = pattern + "/dow1.ntx";
+    files().floor_file = pattern + "/floor.bin";
+    std::printf("writing %u document lines to %s\n", kRecords, files().dow.c_str());
+    bench::write_dow(files().dow, kRecords);
+    {
+        // Untimed: warms the page cache and tells the floor how many bytes to write.
+        WorkAreas areas;
+        check(areas.use(files().dow, "dow", fs::ShareMode::exclusive));
+        build_through_area(areas.current());
+    }
+    files().index_bytes = std::filesystem::file_size(files().index);
     std::printf("index of %u keys: %llu bytes\n", kRecords,
-                static_cast<unsigned long long>(bench().index_bytes));
+                static_cast<unsigned long long>(files().index_bytes));
+    {
+        const NtxKeySet keys = floor_keys();
+        std::mt19937 random(7);
+        files().sought.resize(kSeeks);
+        for (std::string& s : files().sought) s = keys.key(random() % kRecords);
+    }
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medians["BM_BuildFloor"];
     const double build = reporter.medians["BM_Build"];
-    const double seeks = reporter.medians["BM_RandomSeeks"];
+    const double seeks = reporter.medians["BM_AreaSeeks"];
+    const double index_seeks = reporter.medians["BM_IndexSeeks"];
     const double skip = reporter.medians["BM_SkipAll"];
     if (floor > 0 && build > 0) {
         std::printf(
-            "\nbuild of 1,000,000 keys: %.1f ms; floor (extract + sort + write): %.1f ms; "
-            "ratio %.2f (aim: at most 3)\n",
+            "\nbuild of 1,000,000 keys through the area: %.1f ms; floor (read + extract + sort "
+            "+ write): %.1f ms; ratio %.2f (aim: at most 3)\n",
             build, floor, build / floor);
     }
-    if (seeks > 0) std::printf("random seek: %.2f us each\n", seeks * 1000.0 / kSeeks);
-    if (skip > 0) std::printf("skip through the index: %.3f us a key\n", skip * 1000.0 / kRecords);
-    std::filesystem::remove_all(bench().folder);
+    if (seeks > 0)
+        std::printf("random seek through the area: %.2f us each\n", seeks * 1000.0 / kSeeks);
+    if (index_seeks > 0)
+        std::printf("random seek in the index alone: %.2f us each\n",
+                    index_seeks * 1000.0 / kSeeks);
+    if (skip > 0)
+        std::printf("skip through the table in key order: %.3f us a record\n",
+                    skip * 1000.0 / kRecords);
+    std::filesystem::remove_all(files().folder);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "platform/table/ntx_bulk.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/fs/ofd_lock.h"
+#include "platform/fs/shared_file.h"
+#include "platform/table/file_io.h"
 
 namespace vq5::table {
 
@@ -211,28 +211,10 @@ Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const Ntx
     if (key_info.key_decimals < 0 || key_info.key_decimals > key_info.key_size) {
         return TableError{Fault::bad_request, path, -1, "key decimals out of range"};
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int err = errno;
-        const bool sharing = err == EACCES || err == EBUSY || err == ETXTBSY;
-        return TableError{sharing ? Fault::in_use : Fault::io_error, path, -1,
-                          std::string("cannot create: ") + std::strerror(err)};
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     // Alone on the file before emptying it: another station may be reading the old index.
-    if (!fs::try_ofd_lock(fd, fs::kShareModeLockOffset, 1, fs::LockKind::write)) {
-        return TableError{Fault::in_use, path, -1, "open at another station"};
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        return TableError{Fault::io_error, path, -1,
-                          std::string("cannot empty: ") + std::strerror(errno)};
-    }
+    fs::Result<fs::SharedFile> file = fs::SharedFile::create(path, fs::ShareMode::exclusive);
+    if (!file.ok()) return open_fault(file.error(), path);
+    const int fd = file.value().fd();
     const NtxHeader header = make_ntx_header(key_info.key_text, key_info.key_size,
                                              key_info.key_decimals, key_info.unique);
     const std::vector<std::uint32_t> order = keys.sorted_order(key_info.unique);

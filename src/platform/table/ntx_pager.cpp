@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/fs/ofd_lock.h"
+#include "platform/table/file_io.h"
 
 namespace vq5::table {
 
@@ -24,35 +25,23 @@ std::string errno_text(int err) {
 
 }  // namespace
 
-NtxPager::NtxPager(std::string path, int fd, const Options& options)
-    : path_(std::move(path)), fd_(fd), options_(options) {}
+NtxPager::NtxPager(std::string path, fs::SharedFile file, const Options& options)
+    : path_(std::move(path)), file_(std::move(file)), fd_(file_.fd()), options_(options) {}
 
-NtxPager::~NtxPager() {
-    if (fd_ >= 0) ::close(fd_);  // closing drops every lock of this open file
-}
+// Closing the file (file_) drops every lock of this open file.
+NtxPager::~NtxPager() = default;
 
 Result<std::unique_ptr<NtxPager>> NtxPager::open(const std::string& path, const Options& options) {
     if (options.exclusive && options.read_only) {
         return TableError{Fault::bad_request, path, -1, "an exclusive open needs write access"};
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), (options.read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int err = errno;
-        const bool sharing = err == EACCES || err == EBUSY || err == ETXTBSY;
-        const Fault kind =
-            err == ENOENT ? Fault::not_found : (sharing ? Fault::in_use : Fault::unreadable);
-        return TableError{kind, path, -1, "cannot open: " + errno_text(err)};
-    }
-    std::unique_ptr<NtxPager> pager(new NtxPager(path, fd, options));
-    if (!fs::try_ofd_lock(fd, fs::kShareModeLockOffset, 1,
-                          options.exclusive ? fs::LockKind::write : fs::LockKind::read)) {
-        return TableError{
-            Fault::in_use, path, -1,
-            options.exclusive ? "open at another station" : "held exclusively elsewhere"};
-    }
+    // The share mode comes with the open: a shared open keeps others from opening the file
+    // alone, an exclusive one keeps everybody else out.
+    fs::Result<fs::SharedFile> file = fs::SharedFile::open(
+        path, options.exclusive ? fs::ShareMode::exclusive : fs::ShareMode::shared,
+        options.read_only ? fs::Access::read_only : fs::Access::read_write);
+    if (!file.ok()) return open_fault(file.error(), path);
+    std::unique_ptr<NtxPager> pager(new NtxPager(path, std::move(file.value()), options));
     // The signature names the lock byte; under that lock the header is read whole, never
     // half-way through another station's change.
     std::uint8_t image[kNtxPageSize];

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/fs/shared_file.h"
 #include "platform/table/ntx_format.h"
 
 namespace vq5::table {
@@ -78,7 +79,7 @@ class NtxPager {
     TableError fault(Fault kind, std::int64_t offset, std::string what);
 
   private:
-    NtxPager(std::string path, int fd, const Options& options);
+    NtxPager(std::string path, fs::SharedFile file, const Options& options);
 
     Status lock(Mode mode);
     void unlock();
@@ -89,7 +90,8 @@ class NtxPager {
                       std::string_view what);
 
     std::string path_;
-    int fd_ = -1;
+    fs::SharedFile file_;
+    int fd_ = -1;  // file_'s descriptor, at hand for every read and write
     Options options_;
     NtxHeader header_;        // as of the running (or last) operation
     NtxHeader saved_header_;  // at the start of the running write operation

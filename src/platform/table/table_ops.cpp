@@ -64,10 +64,11 @@ Status first_error(Status a, Status b) {
     return a.ok() ? b : a;
 }
 
-}  // namespace
-
-Status for_each(Area& area, const Scope& scope, const RecordAction& action) {
+// The walk of for_each; with `upkeep`, what the action changes in the record reaches the
+// area's indexes (the walks that only read skip the cost of the keys).
+Status walk(Area& area, const Scope& scope, const RecordAction& action, bool upkeep) {
     Table& t = area.table();
+    upkeep = upkeep && area.index_count() > 0;
     if (!scope.rest) {
         if (Status s = area.go_top(); !s) return s;
     } else if (!area.eof() && !area.visible()) {
@@ -76,19 +77,32 @@ Status for_each(Area& area, const Scope& scope, const RecordAction& action) {
     while (!area.eof()) {
         if (scope.while_condition && !scope.while_condition(t)) break;
         if (!scope.condition || scope.condition(t)) {
-            if (Status s = action(t); !s) return s;
+            const std::vector<std::string> before =
+                upkeep ? area.index_keys() : std::vector<std::string>();
+            Status s = action(t);
+            if (upkeep) s = first_error(s, area.keys_changed(before));
+            if (!s) return s;
         }
         if (Status s = area.skip(1); !s) return s;
     }
     return {};
 }
 
+}  // namespace
+
+Status for_each(Area& area, const Scope& scope, const RecordAction& action) {
+    return walk(area, scope, action, true);
+}
+
 Result<std::uint64_t> count_records(Area& area, const Scope& scope) {
     std::uint64_t n = 0;
-    Status s = for_each(area, scope, [&](Table&) {
-        ++n;
-        return Status();
-    });
+    Status s = walk(
+        area, scope,
+        [&](Table&) {
+            ++n;
+            return Status();
+        },
+        false);
     if (!s) return s.error();
     return n;
 }
@@ -114,11 +128,14 @@ Status copy_to(Area& source, const std::string& path, const std::vector<std::str
         copies.push_back(
             FieldCopy{static_cast<int>(i), indexes[i], from.field(indexes[i]).type != 'M'});
     }
-    Status walked = for_each(source, scope, [&](Table& record) -> Status {
-        if (Status s = to.append_blank(); !s) return s;
-        if (Status s = copy_fields(copies, record, to); !s) return s;
-        return record.deleted() ? to.set_deleted(true) : Status();
-    });
+    Status walked = walk(
+        source, scope,
+        [&](Table& record) -> Status {
+            if (Status s = to.append_blank(); !s) return s;
+            if (Status s = copy_fields(copies, record, to); !s) return s;
+            return record.deleted() ? to.set_deleted(true) : Status();
+        },
+        false);
     return first_error(walked, to.close());
 }
 
@@ -136,20 +153,25 @@ Result<AppendCounts> append_from(Area& target, Area& source, const Scope& scope,
         copies.push_back(FieldCopy{i, *j, same_storage(sf, tf)});
     }
     AppendCounts counts;
-    Status walked = for_each(source, scope, [&](Table& record) -> Status {
-        Status added = append ? append(to) : to.append_blank();
-        if (!added) {
-            if (added.error().kind != Fault::busy) return added;
-            ++counts.skipped;
+    Status walked = walk(
+        source, scope,
+        [&](Table& record) -> Status {
+            Status added = append ? append(to) : to.append_blank();
+            if (!added) {
+                if (added.error().kind != Fault::busy) return added;
+                ++counts.skipped;
+                return {};
+            }
+            if (Status s = copy_fields(copies, record, to); !s) return s;
+            if (record.deleted()) {
+                if (Status s = to.set_deleted(true); !s) return s;
+            }
+            // The record goes into the target's indexes once, with its keys filled in.
+            if (Status s = target.index_new_record(); !s) return s;
+            ++counts.appended;
             return {};
-        }
-        if (Status s = copy_fields(copies, record, to); !s) return s;
-        if (record.deleted()) {
-            if (Status s = to.set_deleted(true); !s) return s;
-        }
-        ++counts.appended;
-        return {};
-    });
+        },
+        false);
     if (Status s = first_error(walked, to.commit()); !s) return s.error();
     return counts;
 }
@@ -194,38 +216,43 @@ Status total_to(Area& source, const std::string& path, const RecordKey& key,
         }
         return {};
     };
-    Status walked = for_each(source, scope, [&](Table& record) -> Status {
-        Value k = key(record);
-        if (!group_key || !(*group_key == k)) {
-            if (group_key) {
-                if (Status s = write_sums(); !s) return s;
-            }
-            group_key = std::move(k);
-            if (Status s = to.append_blank(); !s) return s;
-            for (std::size_t t = 0; t < indexes.size(); ++t) {
-                if (Status s = to.set_raw(static_cast<int>(t), record.raw_field(indexes[t])); !s) {
-                    return s;
+    Status walked = walk(
+        source, scope,
+        [&](Table& record) -> Status {
+            Value k = key(record);
+            if (!group_key || !(*group_key == k)) {
+                if (group_key) {
+                    if (Status s = write_sums(); !s) return s;
                 }
-                sums[t] = 0.0;
+                group_key = std::move(k);
+                if (Status s = to.append_blank(); !s) return s;
+                for (std::size_t t = 0; t < indexes.size(); ++t) {
+                    if (Status s = to.set_raw(static_cast<int>(t), record.raw_field(indexes[t]));
+                        !s) {
+                        return s;
+                    }
+                    sums[t] = 0.0;
+                }
             }
-        }
-        for (std::size_t t = 0; t < indexes.size(); ++t) {
-            if (summed[t]) sums[t] += record.get(indexes[t]).as_number();
-        }
-        return {};
-    });
+            for (std::size_t t = 0; t < indexes.size(); ++t) {
+                if (summed[t]) sums[t] += record.get(indexes[t]).as_number();
+            }
+            return {};
+        },
+        false);
     if (walked && group_key) walked = write_sums();
     return first_error(walked, to.close());
 }
 
+// The open indexes are built again from what is left, as the table's own indexes must.
 Status zap(Area& area) {
     Status s = area.table().zap();
-    return first_error(s, area.go_top());
+    return first_error(s, area.index_count() > 0 ? area.reindex() : area.go_top());
 }
 
 Status pack(Area& area) {
     Status s = area.table().pack();
-    return first_error(s, area.go_top());
+    return first_error(s, area.index_count() > 0 ? area.reindex() : area.go_top());
 }
 
 }  // namespace vq5::table

@@ -21,11 +21,12 @@ struct Scope {
 };
 
 // Called on each record taken; it may change the record but must not move the area. A result
-// other than ok ends the walk with that result.
+// other than ok ends the walk with that result. What it changes in the record reaches the
+// area's open indexes after each call.
 using RecordAction = std::function<Status(Table&)>;
 
-// Walks the records of the scope; the area ends on the end of the table (or where the WHILE
-// condition failed).
+// Walks the records of the scope in the area's order (its controlling index, or physical
+// order); the area ends on the end of the table (or where the WHILE condition failed).
 Status for_each(Area& area, const Scope& scope, const RecordAction& action);
 
 Result<std::uint64_t> count_records(Area& area, const Scope& scope);
@@ -50,7 +51,8 @@ struct AppendCounts {
 // a name exists in both: texts cut or padded to the target's width, numbers written again in
 // the target's width and decimals ('*' when they do not fit). A field whose kind (text,
 // number, date, logical; memo counts as text) differs between the two is left blank. The
-// default attempt is a single Table::append_blank.
+// default attempt is a single Table::append_blank. Each appended record goes into the
+// target area's open indexes once it is filled.
 Result<AppendCounts> append_from(Area& target, Area& source, const Scope& scope = {},
                                  const AppendAttempt& append = {});
 
@@ -65,9 +67,11 @@ Status total_to(Area& source, const std::string& path, const RecordKey& key,
                 const std::optional<std::vector<std::string>>& sum_fields, const Scope& scope = {},
                 const Clock* clock = nullptr);
 
-// Removes every record; the table must be open exclusively.
+// Removes every record; the table must be open exclusively. The area's open indexes are built
+// again (empty).
 Status zap(Area& area);
-// Removes the records carrying the deleted flag; exclusive only. Ends on the top record.
+// Removes the records carrying the deleted flag; exclusive only. The area's open indexes are
+// built again. Ends on the top record.
 Status pack(Area& area);
 
 }  // namespace vq5::table

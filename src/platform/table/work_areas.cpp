@@ -1,23 +1,13 @@
 #include "platform/table/work_areas.h"
 
+#include <algorithm>
+
 #include "platform/fs/ascii_case.h"
 #include "platform/runtime/errors.h"
 
 namespace vq5::table {
 
-namespace {
-
-std::string default_alias(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return fs::ascii_upper(name);
-}
-
-}  // namespace
-
-// --- Area ---
+// --- Area: the table, the flags, and moves in physical order ---
 
 Table& Area::table() {
     if (!table_) throw RuntimeError("work area " + std::to_string(number_) + " is not in use");
@@ -39,7 +29,14 @@ bool Area::visible() const {
     return !filter_ || filter_(t);
 }
 
+TableError Area::refusal(std::string what) const {
+    return make_fault(Fault::bad_request, table_ ? table_->path() : std::string(), std::move(what));
+}
+
 void Area::clear() {
+    relations_.clear();
+    orders_.clear();
+    record_.reset();
     table_.reset();
     alias_.clear();
     filter_ = nullptr;
@@ -75,23 +72,19 @@ Status Area::step_back() {
         if (Status s = t.go_to(r, Fetch::read_ahead); !s) return s;
         if (!t.at_end() && visible()) return {};
     }
-    Status s = go_top();
+    Status s = physical_top();
     bof_ = true;
     return s;
 }
 
-Status Area::go_top() {
-    Table& t = table();
-    found_ = false;
+Status Area::physical_top() {
+    Table& t = *table_;
     Status s = t.go_to(1, Fetch::fresh);
-    if (s) s = forward_to_visible();
-    bof_ = t.at_end();
-    return s;
+    return s ? forward_to_visible() : s;
 }
 
-Status Area::go_bottom() {
-    Table& t = table();
-    found_ = false;
+Status Area::physical_bottom() {
+    Table& t = *table_;
     Status s = t.refresh_count();
     if (s) s = t.go_to(t.known_count(), Fetch::fresh);
     while (s && !t.at_end() && !visible()) {
@@ -101,43 +94,61 @@ Status Area::go_bottom() {
             s = t.go_to(t.recno() - 1, Fetch::read_ahead);
         }
     }
-    bof_ = t.at_end();
     return s;
+}
+
+// --- Area: moves in the area's order ---
+
+Status Area::go_top() {
+    Table& t = table();
+    found_ = false;
+    AreaIndex* ix = orders_.controlling();
+    Status s = ix != nullptr ? index_top(*ix) : physical_top();
+    bof_ = t.at_end();
+    return moved(s);
+}
+
+Status Area::go_bottom() {
+    Table& t = table();
+    found_ = false;
+    AreaIndex* ix = orders_.controlling();
+    Status s = ix != nullptr ? index_bottom(*ix) : physical_bottom();
+    bof_ = t.at_end();
+    return moved(s);
 }
 
 Status Area::skip(std::int64_t n) {
     Table& t = table();
     found_ = false;
-    if (n == 0) return t.reread();
-    if (n > 0) {
-        bof_ = false;
-        for (std::int64_t i = 0; i < n && !t.at_end(); ++i) {
-            if (Status s = step_forward(); !s) return s;
-        }
-        return {};
-    }
+    if (n == 0) return moved(t.reread());
+    AreaIndex* ix = orders_.controlling();
     bof_ = false;
+    if (n > 0) {
+        for (std::int64_t i = 0; i < n && !t.at_end(); ++i) {
+            if (Status s = ix != nullptr ? index_step_forward(*ix) : step_forward(); !s) return s;
+        }
+        return moved({});
+    }
     for (std::int64_t i = 0; i < -n; ++i) {
-        if (Status s = step_back(); !s) return s;
+        if (Status s = ix != nullptr ? index_step_back(*ix) : step_back(); !s) return s;
         if (bof_) break;
     }
-    return {};
+    return moved({});
 }
 
 Status Area::go_to(std::uint32_t recno) {
     Table& t = table();
     found_ = false;
+    // The controlling index's cursor is put on this record by the next move in index order
+    // (its place no longer matches the record number).
     Status s = t.go_to(recno, Fetch::fresh);
     bof_ = t.at_end() && t.known_count() == 0;
-    return s;
+    return moved(s);
 }
 
-Status Area::append_blank() {
-    Table& t = table();
-    found_ = false;
-    Status s = t.append_blank();
-    if (s) bof_ = false;
-    return s;
+Status Area::moved(Status s) {
+    if (!s) return s;
+    return follow_relations();
 }
 
 // --- WorkAreas ---
@@ -186,7 +197,7 @@ Status WorkAreas::use(const std::string& path, std::string_view alias, fs::Share
                       const OpenOptions& options) {
     Area& a = current();
     Status closed = close(current_);
-    const std::string name = alias.empty() ? default_alias(path) : std::string(alias);
+    const std::string name = alias.empty() ? alias_of_path(path) : std::string(alias);
     if (std::optional<int> holder = find(name)) {
         return make_fault(
             Fault::bad_request, path,
@@ -196,6 +207,10 @@ Status WorkAreas::use(const std::string& path, std::string_view alias, fs::Share
     if (!opened.ok()) return opened.error();
     a.table_ = std::move(opened.value());
     a.alias_ = name;
+    a.record_.emplace(*a.table_, name, [this](std::string_view other) -> const RecordSource* {
+        const std::optional<int> n = find(other);
+        return n ? area(*n).record() : nullptr;
+    });
     Status top = a.go_top();
     if (!closed.ok()) return closed;
     return top;
@@ -206,6 +221,10 @@ Status WorkAreas::close(int number) {
     Status result;
     if (a.table_) result = a.table_->close();
     a.clear();
+    for (auto& other : areas_) {
+        std::erase_if(other->relations_,
+                      [number](const Area::Relation& r) { return r.child == number; });
+    }
     return result;
 }
 
