@@ -1,0 +1,16 @@
+// Appending a blank record to the table of the current work area while other stations append
+// to it too.
+#pragma once
+
+#include "platform/session/session.h"
+
+namespace vq5::db {
+
+// Appends a blank record and leaves it current and locked (in place of the area's earlier
+// record lock); true when appended. While another station holds the table's append lock (or
+// the whole file) it tries again every half second (a key press shortens a pause) for
+// `seconds` after the first attempt; 0 tries without limit. A table that cannot take a record
+// at all (damaged, full, a write refused) gives false at once.
+bool ADD_REC(Session& s, double seconds);
+
+}  // namespace vq5::db

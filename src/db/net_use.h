@@ -1,0 +1,24 @@
+// Opening a table the way every station does: shared or exclusive in the current work area,
+// trying again while another station holds it in a conflicting mode.
+#pragma once
+
+#include <string_view>
+
+#include "platform/session/session.h"
+
+namespace vq5::db {
+
+// Opens table `file` (a name such as "firma" or "05\12\as"; ".dbf" is added) in the current
+// work area under alias `alias` (empty: the file name), exclusively when `exclusive`,
+// read-write. `wait` is the number of attempts, about a second apart (a key press shortens a
+// pause); 0 tries without limit. An exclusive open of a table other than the station's own
+// (rob\...) or a scratch table (strukt...) shows "Otwieram plik <file>.dbf" meanwhile. The
+// message area is as it was when the call returns.
+//
+// Only a table held by another station is tried again. A table that is missing shows
+// "Plik <file> niedostepny", a damaged one "Plik <file> uszkodzony" and one the system will not
+// let us read "Plik <file> nieczytelny"; each returns false at once, so the caller takes its
+// failure path. An alias another work area holds is a run-time error.
+bool NET_USE(Session& s, std::string_view file, std::string_view alias, bool exclusive, int wait);
+
+}  // namespace vq5::db

@@ -1,0 +1,84 @@
+#include "db/register.h"
+
+#include <optional>
+#include <string>
+
+#include "db/add_rec.h"
+#include "db/file_x.h"
+#include "db/name_text.h"
+#include "db/net_use.h"
+#include "db/rec_lock.h"
+#include "db/text_files.h"
+#include "db/tworz.h"
+#include "db/zmien_zbior.h"
+#include "platform/session/session.h"
+
+namespace vq5::db {
+
+namespace {
+
+const Value& arg(const Args& args, std::size_t i) {
+    static const Value nil;
+    return i < args.size() ? args[i] : nil;
+}
+
+std::string text_arg(const Args& args, std::size_t i) {
+    const Value& v = arg(args, i);
+    return v.is_text() ? v.as_text() : std::string();
+}
+
+std::optional<double> number_arg(const Args& args, std::size_t i) {
+    const Value& v = arg(args, i);
+    if (!v.is_number()) return std::nullopt;
+    return v.as_number();
+}
+
+bool logical_arg(const Args& args, std::size_t i) {
+    const Value& v = arg(args, i);
+    return v.is_logical() && v.as_logical();
+}
+
+// A retry count or time not given: one attempt.
+constexpr double kOneAttempt = -1;
+
+}  // namespace
+
+void register_procedures(Procedures& procedures) {
+    procedures.add("NET_USE", [](Session& s, Args& a) {
+        const int wait = static_cast<int>(number_arg(a, 3).value_or(1));
+        return Value::logical(NET_USE(s, text_arg(a, 0), text_arg(a, 1), logical_arg(a, 2), wait));
+    });
+    procedures.add("REC_LOCK", [](Session& s, Args& a) {
+        const std::optional<double> seconds = number_arg(a, 0);
+        return Value::logical(seconds ? REC_LOCK(s, *seconds) : REC_LOCK(s));
+    });
+    procedures.add("ADD_REC", [](Session& s, Args& a) {
+        return Value::logical(ADD_REC(s, number_arg(a, 0).value_or(kOneAttempt)));
+    });
+    procedures.add("TWORZ", [](Session& s, Args& a) {
+        const int number = static_cast<int>(number_arg(a, 2).value_or(0));
+        return Value::logical(TWORZ(s, text_arg(a, 0), true, number, CallSite{}));
+    });
+    procedures.add("FILE_X",
+                   [](Session& s, Args& a) { return Value::logical(FILE_X(s, text_arg(a, 0))); });
+    procedures.add("USUN_SPACJE",
+                   [](Session&, Args& a) { return Value::text(USUN_SPACJE(text_arg(a, 0))); });
+    procedures.add(
+        "STR2", [](Session&, Args& a) { return Value::text(STR2(number_arg(a, 0).value_or(0))); });
+    procedures.add("DOKLEJ_TXT", [](Session& s, Args& a) {
+        DOKLEJ_TXT(s, text_arg(a, 0), text_arg(a, 1));
+        return Value();
+    });
+    procedures.add("FDOKLEJ", [](Session& s, Args& a) {
+        const std::optional<double> limit = number_arg(a, 2);
+        FDOKLEJ(s, text_arg(a, 0), text_arg(a, 1),
+                limit ? std::optional<int>(static_cast<int>(*limit)) : std::nullopt);
+        return Value();
+    });
+    procedures.add("ZMIEN_ZBIOR", [](Session& s, Args& a) {
+        ZMIEN_ZBIOR(s, text_arg(a, 0), text_arg(a, 1));
+        return Value();
+    });
+}
+
+}  // namespace vq5::db

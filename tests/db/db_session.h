@@ -1,0 +1,109 @@
+// Helpers of the db tests: a session on a throw-away data directory with a headless console
+// and a clock that stands still, tables made in code, and "another station": a second open of
+// a table file, whose share mode and locks the session sees as any other station's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console/headless_backend.h"
+#include "platform/fs/fs_test_tree.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
+#include "platform/session/session.h"
+#include "platform/table/table.h"
+
+namespace vq5::db::testing {
+
+using fs::testing::TestTree;
+
+// 15 March 2026, 12:00:37.
+inline constexpr int kTestSeconds = 12 * 3600 + 37;
+
+class DbSession {
+  public:
+    DbSession() {
+        HeadlessParts parts = make_headless_console();
+        keys_ = parts.keys;
+        auto clock = std::make_unique<FixedClock>(*make_date(2026, 3, 15), kTestSeconds);
+        clock_ = clock.get();
+        session_ = std::make_unique<Session>(fs::PathResolver(tree_.root(), tree_.path("local")),
+                                             std::move(clock), std::move(parts.console));
+    }
+
+    Session& s() { return *session_; }
+    HeadlessBackend& keys() { return *keys_; }
+    FixedClock& clock() { return *clock_; }
+    const TestTree& tree() const { return tree_; }
+    std::string path(const std::string& relative) const { return tree_.path(relative); }
+
+    // A table file (relative POSIX name, extension included) with `records` blank records.
+    void make_table(const std::string& relative, const std::vector<table::FieldDef>& fields,
+                    int records = 0) {
+        tree_.folder(parent_of(relative));
+        ASSERT_TRUE(table::create_table(path(relative), fields).ok());
+        auto t = open_other(relative, fs::ShareMode::exclusive);
+        ASSERT_TRUE(t);
+        for (int i = 0; i < records; ++i) ASSERT_TRUE(t->append_blank().ok());
+        ASSERT_TRUE(t->close().ok());
+    }
+
+    // The table as another station opens it.
+    std::unique_ptr<table::Table> open_other(const std::string& relative,
+                                             fs::ShareMode mode = fs::ShareMode::shared) {
+        auto opened = table::Table::open(path(relative), mode);
+        if (!opened.ok()) {
+            ADD_FAILURE() << opened.error().message();
+            return nullptr;
+        }
+        return std::move(opened.value());
+    }
+
+    // Records of a table file, counted by an open of its own.
+    std::uint32_t records_in(const std::string& relative) {
+        auto t = open_other(relative);
+        if (!t) return 0;
+        auto n = t->record_count();
+        return n.ok() ? n.value() : 0;
+    }
+
+    // The text of the message row as it was shown at each key read or wait.
+    std::vector<std::string>& watch_message_row() {
+        keys_->on_read(
+            [this](const Screen& shown) { seen_.push_back(trim(shown.text(17, 31, 41))); });
+        return seen_;
+    }
+
+  private:
+    static std::string parent_of(const std::string& relative) {
+        const std::size_t slash = relative.find_last_of('/');
+        return slash == std::string::npos ? "" : relative.substr(0, slash);
+    }
+
+    TestTree tree_;
+    HeadlessBackend* keys_ = nullptr;
+    FixedClock* clock_ = nullptr;
+    std::unique_ptr<Session> session_;
+    std::vector<std::string> seen_;
+};
+
+// A screen full of a pattern, so whatever a window leaves behind shows.
+inline void fill_pattern(Console& c) {
+    for (int r = 0; r < Screen::kRows; ++r) {
+        c.say(r, 0, std::string(Screen::kCols, static_cast<char>('a' + r % 26)));
+    }
+}
+
+inline bool same_screen(const Screen& a, const Screen& b) {
+    for (int r = 0; r < Screen::kRows; ++r) {
+        for (int col = 0; col < Screen::kCols; ++col) {
+            if (!(a.at(r, col) == b.at(r, col))) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace vq5::db::testing
