@@ -9,7 +9,10 @@
 
 namespace vq5::app {
 
-// exe_path: the POSIX path of the running program (empty when unknown).
+// The program lies in the working directory: a file vq5_tel.exe or vq5_tel (any letter
+// case) is there, or the running program itself (exe_path, empty when unknown) is.
+bool program_lies_in(const fs::PathResolver& paths, const std::string& exe_path);
+
 bool is_data_directory(const fs::PathResolver& paths, const std::string& exe_path);
 
 }  // namespace vq5::app

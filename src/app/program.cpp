@@ -1,11 +1,21 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/data_directory.h"
+#include "app/main_run.h"
+#include "platform/console/signals.h"
+#include "platform/console/terminal_backend.h"
+#include "platform/console/terminal_check.h"
 #include "platform/fs/exe_path.h"
+#include "platform/fs/folders.h"
 #include "platform/fs/local_root.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/errors.h"
 #include "platform/session/session.h"
 
@@ -13,38 +23,75 @@ namespace vq5::app {
 
 namespace {
 
-// Until the console arrives the program speaks on standard error.
+// Before the console takes the terminal over, and after it gave it back.
 void say(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-// The default task when nothing else is chosen.
-constexpr const char* kDefaultTask = "RAP_JAJA";
+std::string error_report(Session& s, const RuntimeError& e) {
+    std::string stack;
+    for (const auto& name : s.procedures().call_stack())
+        stack += (stack.empty() ? "" : " > ") + name;
+    const Value* station = s.vars().find("STACJA");
+    return format_dmy(s.clock().today()) + " stacja " +
+           (station && station->is_number() ? std::to_string(int(station->as_number())) : "?") +
+           " katalog " + s.paths().working_dir() + ": " + e.what() +
+           (stack.empty() ? "" : " [" + stack + "]");
+}
+
+// Written to the station's own folder, so a person can tell later what happened.
+void log_error(const std::string& local_root, const std::string& report) {
+    std::error_code ec;
+    std::filesystem::create_directories(local_root, ec);
+    std::ofstream(local_root + "/vq5_tel.log", std::ios::app) << report << "\n";
+}
 
 }  // namespace
 
 int run_program(int argc, char** argv) {
-    Session session(fs::PathResolver(fs::current_directory(), fs::local_root_from_env()));
+    fs::PathResolver paths(fs::current_directory(), fs::local_root_from_env());
     auto exe = fs::running_exe_path();
-    if (!is_data_directory(session.paths(), exe.ok() ? exe.value() : std::string())) {
-        say("Katalog " + session.paths().working_dir() + " nie jest katalogiem danych");
+    std::string exe_path = exe.ok() ? exe.value() : std::string();
+    if (!is_data_directory(paths, exe_path)) {
+        say("Katalog " + paths.working_dir() + " nie jest katalogiem danych");
         return kExitNotRunnable;
     }
-    std::string task = argc > 1 ? argv[1] : kDefaultTask;
-    try {
-        session.procedures().set_unknown_handler(
-            [](Session&, std::string_view name, Args&) -> Value {
-                say("Brak zadania " + std::string(name) + " w tej wersji programu");
-                throw ProgramEnd{kExitNotRunnable};
-            });
-        session.call(task);
-        return kExitOrderly;
-    } catch (const ProgramEnd& end) {
-        return end.code;
-    } catch (const RuntimeError& e) {
-        say(std::string("Blad programu: ") + e.what());
-        return kExitRuntimeError;
+    if (auto problem = terminal_problem()) {
+        say(*problem);
+        return kExitNotRunnable;
     }
+    std::string error;
+    auto backend = TerminalBackend::open(error);
+    if (!backend) {
+        say(error);
+        return kExitNotRunnable;
+    }
+    auto console = std::make_unique<Console>(std::move(backend));
+    install_signal_handlers(console->interrupts());
+    auto session =
+        std::make_unique<Session>(paths, std::make_unique<SystemClock>(), std::move(console));
+    register_all_procedures(session->procedures());
+
+    std::vector<std::string> args(argv + 1, argv + std::min(argc, 3));
+    int code = kExitOrderly;
+    std::string failure;
+    try {
+        code = MAIN(*session, args, exe_path);
+    } catch (const ProgramEnd& end) {  // before the sign-on: nothing to sign off
+        code = end.code;
+    } catch (const RuntimeError& e) {
+        failure = error_report(*session, e);
+        code = kExitRuntimeError;
+    }
+    (void)session->areas().close_all();
+    session->areas().select(1);
+    detach_signal_handlers(session->console().interrupts());
+    session.reset();  // gives the terminal back
+    if (!failure.empty()) {
+        log_error(paths.local_root(), failure);
+        say("Blad programu: " + failure);
+    }
+    return code;
 }
 
 }  // namespace vq5::app
