@@ -1,0 +1,188 @@
+// The check command finds each kind of damage a crash, a cut copy or a station gone wrong
+// leaves in a data directory, names the file, the offset or record and what is wrong, and
+// ends with exit code 1; a sound directory of several tables and indexes passes with one
+// summary line and exit code 0.
+#include <functional>
+
+#include "cli/dbf/dbf_tool_fixture.h"
+#include "platform/table/ntx_format.h"
+#include "platform/table/ntx_index.h"
+
+namespace vq5::dbf_tool::testing {
+namespace {
+
+using table::FieldDef;
+
+// A small data directory: stock items with four indexes (one unique), document lines and
+// headers whose index names share a beginning, customers indexed under a name that pairs
+// by field, and a month folder below with a table of its own.
+void make_data_dir(const TestTree& dir) {
+    make_table(dir.path("as.dbf"), stock_fields(), stock_rows(), {5, 40});
+    make_index(dir.path("as.dbf"), dir.path("as1.ntx"), "MAG+INDEKS");
+    make_index(dir.path("as.dbf"), dir.path("as2.ntx"), "NAZWA");
+    make_index(dir.path("as.dbf"), dir.path("as3.ntx"), "DTOS(DATA)+INDEKS");
+    make_index(dir.path("as.dbf"), dir.path("asm.ntx"), "MAG", true);
+
+    std::vector<std::vector<Value>> lines, headers, customers;
+    for (int i = 1; i <= 30; ++i) {
+        lines.push_back({Value::text(i % 2 ? "FV " : "WZ "), Value::text(std::to_string(i / 3)),
+                         Value::text(std::to_string(i % 3)), Value::text("T" + std::to_string(i)),
+                         Value::number(i * 0.5, 3)});
+    }
+    for (int i = 1; i <= 10; ++i) {
+        headers.push_back({Value::text(i % 2 ? "FV " : "WZ "), Value::text(std::to_string(i)),
+                           Value::date(*make_date(2026, 3, i))});
+    }
+    for (int i = 1; i <= 5; ++i) {
+        customers.push_back(
+            {Value::text("K" + std::to_string(i)), Value::text("Klient " + std::to_string(i))});
+    }
+    make_table(dir.path("dow.dbf"),
+               {{"RD", 'C', 3},
+                {"NRD", 'C', 8},
+                {"LP", 'C', 3},
+                {"INDEKS", 'C', 8},
+                {"ILOSC", 'N', 12, 3}},
+               lines);
+    make_index(dir.path("dow.dbf"), dir.path("dow1.ntx"), "rd+nrd+lp");
+    make_table(dir.path("DOWOD.DBF"), {{"RD", 'C', 3}, {"NRD", 'C', 8}, {"DATA", 'D', 8}}, headers);
+    make_index(dir.path("DOWOD.DBF"), dir.path("dowod1.ntx"), "rd+nrd");
+    make_table(dir.path("kontr.dbf"), {{"ODB", 'C', 8}, {"NAZWA", 'C', 30}}, customers);
+    make_index(dir.path("kontr.dbf"), dir.path("k_odb.ntx"), "odb");
+
+    dir.folder("05/12");
+    make_table(dir.path("05/12/as.dbf"), stock_fields(), stock_rows(10));
+    make_index(dir.path("05/12/as.dbf"), dir.path("05/12/as1.ntx"), "MAG+INDEKS");
+}
+
+const char kCleanSummary[] =
+    "checked 5 tables (135 records) and 8 indexes in 3 folders: no faults\n";
+
+TEST(Check, SoundDirectoryPassesWithOneLine) {
+    TestTree dir;
+    make_data_dir(dir);
+    const ToolRun r = run_tool_here({"check", dir.root()});
+    EXPECT_EQ(r.out, kCleanSummary);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, 0);
+}
+
+// The byte offset of item `slot` on the page at `page` of an index file.
+std::uint64_t item_at(const std::string& path, std::uint32_t page, int slot) {
+    const std::string bytes = read_bytes(path);
+    return page + table::get_u16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + page +
+                                 table::kNtxCountSize + table::kNtxOffsetEntrySize * slot);
+}
+
+TEST(Check, NamesEachKindOfDamage) {
+    struct Case {
+        const char* name;
+        std::function<void(const TestTree&)> damage;
+        std::vector<std::string> expected;  // each must appear in one fault line
+    };
+    const Case cases[] = {
+        {"header count past the end of the file",
+         [](const TestTree& d) { patch(d.path("as.dbf"), 4, u32_bytes(83)); },
+         {"as.dbf: offset 4: the header counts 83 records, the file holds 80"}},
+        {"bad number",
+         [](const TestTree& d) {
+             patch(d.path("as.dbf"), field_offset(d.path("as.dbf"), 3, "CENA"), "  12x.50  ");
+         },
+         {"as.dbf: record 3 (offset ", "field CENA holds \"  12x.50  \", not a number"}},
+        {"bad date",
+         [](const TestTree& d) {
+             patch(d.path("as.dbf"), field_offset(d.path("as.dbf"), 6, "DATA"), "20261345");
+         },
+         {"as.dbf: record 6 (offset ", "field DATA holds \"20261345\", not a date"}},
+        {"memo pointer outside the memo file",
+         [](const TestTree& d) {
+             patch(d.path("as.dbf"), field_offset(d.path("as.dbf"), 4, "OPIS"), "      9999");
+         },
+         {"as.dbf: record 4 (offset ", "OPIS points at memo block 9999, outside the memo file"}},
+        {"zeroed record",
+         [](const TestTree& d) {
+             patch(d.path("dow.dbf"), field_offset(d.path("dow.dbf"), 2, "RD") - 1,
+                   std::string(1, '\0'));
+         },
+         {"dow.dbf: record 2 (offset ", "deletion flag \"\\x00\" is neither blank nor '*'"}},
+        {"two keys swapped in an index page",
+         [](const TestTree& d) {
+             const std::string p = d.path("as1.ntx");
+             const std::uint64_t a = item_at(p, 1024, 0) + 8, b = item_at(p, 1024, 1) + 8;
+             const std::string bytes = read_bytes(p);
+             patch(p, a, bytes.substr(b, 9));
+             patch(p, b, bytes.substr(a, 9));
+         },
+         {"as1.ntx: offset 1024: keys out of order"}},
+        {"record missing from an index",
+         [](const TestTree& d) {
+             table::Result<table::NtxIndex> index = table::NtxIndex::open(d.path("as1.ntx"));
+             ASSERT_TRUE(index.ok());
+             ASSERT_TRUE(index.value().remove("1T00259  ", 7).value());
+         },
+         {"as1.ntx: record 7 of as.dbf missing from the index (its key \"1T00259  \")"}},
+        {"key not its record's",
+         [](const TestTree& d) {
+             patch(d.path("dow.dbf"), field_offset(d.path("dow.dbf"), 4, "LP"), "9  ");
+         },
+         {"dow1.ntx: offset ",
+          "record 4 indexed under \"WZ 1       1  \", but its key is "
+          "\"WZ 1       9  \""}},
+        {"unique index holding a later record of a key",
+         [](const TestTree& d) {
+             patch(d.path("asm.ntx"), item_at(d.path("asm.ntx"), 1024, 0) + 4, u32_bytes(4));
+         },
+         {"asm.ntx: record 1 of as.dbf missing from the index (its key \"1\")",
+          "asm.ntx: record 4 indexed, but record 1 comes first with its key \"1\""}},
+        {"page reached twice",
+         [](const TestTree& d) {
+             const std::string p = d.path("as1.ntx");
+             const std::uint32_t root = u32_at(p, 4);
+             patch(p, item_at(p, root, 1), u32_bytes(u32_at(p, item_at(p, root, 0))));
+         },
+         {"as1.ntx: offset ", ": page reached twice"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree dir;
+        make_data_dir(dir);
+        c.damage(dir);
+        const ToolRun r = run_tool_here({"check", dir.root()});
+        EXPECT_EQ(r.code, 1) << r.out;
+        for (const std::string& e : c.expected)
+            EXPECT_NE(r.out.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << r.out;
+        EXPECT_EQ(r.out.find("no faults"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" fault"), std::string::npos) << r.out;
+    }
+}
+
+TEST(Check, IndexWithoutItsTableIsNotedNotFaulted) {
+    TestTree dir;
+    make_data_dir(dir);
+    // Both as.dbf and kontr.dbf have NAZWA: the name pairs with neither, the field with both.
+    make_index(dir.path("kontr.dbf"), dir.path("nazwy.ntx"), "NAZWA");
+    const ToolRun r = run_tool_here({"check", dir.root()});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("nazwy.ntx: note: no table of its folder pairs with its key \"NAZWA\""),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Check, FileArgumentsCheckThoseFilesOnly) {
+    TestTree dir;
+    make_data_dir(dir);
+    patch(dir.path("dow.dbf"), 4, u32_bytes(99));
+    const ToolRun as1 = run_tool_here({"check", dir.path("as1.ntx")});
+    EXPECT_EQ(as1.out, "checked 1 table (80 records) and 1 index in 1 folder: no faults\n");
+    EXPECT_EQ(as1.code, 0);
+    const ToolRun dow = run_tool_here({"check", dir.path("dow.dbf")});
+    EXPECT_EQ(dow.code, 1);
+    EXPECT_NE(dow.out.find("dow.dbf: offset 4: the header counts 99"), std::string::npos);
+    EXPECT_NE(dow.out.find("and 1 index in 1 folder"), std::string::npos) << dow.out;
+    const ToolRun none = run_tool_here({"check", dir.path("missing.dbf")});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.out.find("missing.dbf: not checked: no such file or folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vq5::dbf_tool::testing
