@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -47,8 +49,7 @@ BenchFiles& files() {
 }
 
 void die(const std::string& what) {
-    std::fprintf(stderr, "dbf_bench: %s\n", what.c_str());
-    std::exit(1);
+    bench::die("dbf_bench", what);
 }
 
 void make_dow() {
@@ -176,27 +177,11 @@ BENCHMARK(BM_Append)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps the medians for the ratio printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    MedianReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vq5_dbf_bench.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) die("cannot make a temporary folder");
+    std::string pattern = bench::make_temp_folder("vq5_dbf_bench");
     files().folder = pattern;
     files().dow = pattern + "/dow.dbf";
     files().target = pattern + "/dow_app.dbf";
@@ -204,7 +189,7 @@ int main(int argc, char** argv) {
     make_dow();
     floor_scan();  // untimed: the file into the page cache
 
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medians["BM_ScanFloor"];
     const double scan = reporter.medians["BM_ScanOneField"];

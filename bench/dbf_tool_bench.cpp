@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -53,8 +55,7 @@ BenchFiles& files() {
 }
 
 void die(const std::string& what) {
-    std::fprintf(stderr, "dbf_tool_bench: %s\n", what.c_str());
-    std::exit(1);
+    bench::die("dbf_tool_bench", what);
 }
 
 void make_files() {
@@ -140,27 +141,11 @@ VQ5_TIMED(BM_Check);
 VQ5_TIMED(BM_CheckTableOnly);
 VQ5_TIMED(BM_EngineIndexChecker);
 
-// Prints as usual and keeps the medians for the ratio printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    MedianReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vq5_dbf_tool_bench.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) die("cannot make a temporary folder");
+    std::string pattern = bench::make_temp_folder("vq5_dbf_tool_bench");
     BenchFiles& f = files();
     f.root = pattern;
     f.full = pattern + "/full";
@@ -172,7 +157,7 @@ int main(int argc, char** argv) {
     read_floor();  // untimed: the files into the page cache
     run_check(f.full);
 
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medians["BM_ReadFloor"];
     const double full = reporter.medians["BM_Check"];

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -52,8 +54,7 @@ Bench& files() {
 }
 
 void die(const std::string& what) {
-    std::fprintf(stderr, "ntx_bench: %s\n", what.c_str());
-    std::exit(1);
+    bench::die("ntx_bench", what);
 }
 
 // Where the key's fields lie in a record of the layout.
@@ -225,27 +226,11 @@ BENCHMARK(BM_SkipAll)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps the medians for the figures printed at the end.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    MedianReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vq5_ntx_bench.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) die("cannot make a temporary folder");
+    std::string pattern = bench::make_temp_folder("vq5_ntx_bench");
     files().folder = pattern;
     files().dow = pattern + "/dow.dbf";
     files().index = pattern + "/dow1.ntx";
@@ -268,7 +253,7 @@ int main(int argc, char** argv) {
         for (std::string& s : files().sought) s = keys.key(random() % kRecords);
     }
 
-    MedianReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medians["BM_BuildFloor"];
     const double build = reporter.medians["BM_Build"];
