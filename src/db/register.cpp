@@ -4,10 +4,13 @@
 #include <string>
 
 #include "db/add_rec.h"
+#include "db/company_table.h"
 #include "db/file_x.h"
 #include "db/name_text.h"
 #include "db/net_use.h"
 #include "db/rec_lock.h"
+#include "db/sign_off.h"
+#include "db/sign_on.h"
 #include "db/text_files.h"
 #include "db/tworz.h"
 #include "db/zmien_zbior.h"
@@ -73,6 +76,14 @@ void register_procedures(Procedures& procedures) {
         const std::optional<double> limit = number_arg(a, 2);
         FDOKLEJ(s, text_arg(a, 0), text_arg(a, 1),
                 limit ? std::optional<int>(static_cast<int>(*limit)) : std::nullopt);
+        return Value();
+    });
+    procedures.add("IN_NET",
+                   [](Session& s, Args& a) { return Value::number(IN_NET(s, number_arg(a, 0))); });
+    procedures.add("OUT_NET", [](Session& s, Args&) { return Value::logical(OUT_NET(s)); });
+    procedures.add("TWORZ_FIRMA", [](Session& s, Args& a) {
+        const std::optional<double> width = number_arg(a, 0);
+        (void)TWORZ_FIRMA(s, width ? std::optional<int>(static_cast<int>(*width)) : std::nullopt);
         return Value();
     });
     procedures.add("ZMIEN_ZBIOR", [](Session& s, Args& a) {
