@@ -19,34 +19,14 @@
 #include <string>
 #include <thread>
 
+#include "e2e/shell.h"
+
 namespace {
 
 namespace fsys = std::filesystem;
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
-// Output of a shell command.
-std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
-    const int rc = ::pclose(p);
-    if (status != nullptr) *status = rc;
-    return out;
-}
+using vq5::e2e::quote;
+using vq5::e2e::run;
 
 // One tmux server of our own on a private socket, killed at the end whatever happens.
 class Tmux {

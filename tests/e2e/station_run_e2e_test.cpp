@@ -1,0 +1,122 @@
+// vq5_tel as a station runs it, in a real terminal under tmux: started in a folder that is
+// not a data directory it creates nothing there; started where it lies, it signs on, takes
+// the start-up path this build has, signs off with the slot string free and parametr.txt
+// written; and a terminal that goes away mid-run still frees the slot.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/shell.h"
+
+namespace vq5::e2e {
+namespace {
+
+namespace fsys = std::filesystem;
+
+const std::string kProgram = VQ5_TEL_PROGRAM;
+
+class Station {
+  public:
+    Station() : socket_("vq5-station-e2e-" + std::to_string(::getpid())) {
+        dir_ = fsys::temp_directory_path() / socket_;
+        fsys::create_directories(dir_ / "data");
+    }
+    ~Station() {
+        run(tmux() + " kill-server");
+        std::error_code ec;
+        fsys::remove_all(dir_, ec);
+    }
+
+    fsys::path data() const { return dir_ / "data"; }
+
+    // Starts the program in the data folder (through a link lying there when `linked`), in
+    // an 80 x 25 window; the shell records its exit code.
+    void start(bool linked) {
+        if (linked) fsys::create_symlink(kProgram, data() / "vq5_tel");
+        const std::string program = linked ? "./vq5_tel" : quote(kProgram);
+        const std::string script =
+            "cd " + quote(data().string()) + " && VQ5_LOCAL=" + quote((dir_ / "local").string()) +
+            " " + program + "; echo $? > " + quote((dir_ / "rc").string()) + "; exec sleep 600";
+        run(tmux() + " new-session -d -s t -x 80 -y 25 " + quote("sh -c " + quote(script)));
+    }
+
+    // The exit code once the program ended (-1 when it did not within the time).
+    int exit_code(std::chrono::seconds limit = std::chrono::seconds(20)) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            std::ifstream in(dir_ / "rc");
+            int rc;
+            if (in >> rc) return rc;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+
+    bool screen_shows(const std::string& text,
+                      std::chrono::seconds limit = std::chrono::seconds(10)) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            if (run(tmux() + " capture-pane -p -t t").find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    void kill_pane() { run(tmux() + " kill-pane -t t"); }
+
+    // The slot string of the company record, read by an independent reader.
+    std::string slots() {
+        return run("/usr/bin/python3 -c " +
+                   quote("import dbfread,sys; print(list(dbfread.DBF(sys.argv[1]))[0]['ST'])") +
+                   " " + quote((data() / "firma.dbf").string()));
+    }
+
+  private:
+    std::string tmux() const { return "tmux -L " + socket_; }
+    std::string socket_;
+    fsys::path dir_;
+};
+
+bool have_dbfread() {
+    return run("/usr/bin/python3 -c 'import dbfread'").empty();
+}
+
+TEST(StationRun, ElsewhereCreatesNothingAndEndsWithTwo) {
+    Station st;
+    st.start(false);
+    EXPECT_EQ(st.exit_code(), 2);
+    EXPECT_TRUE(fsys::is_empty(st.data()));
+}
+
+TEST(StationRun, WhereItLiesSignsOnAndOffLeavingTheSlotFree) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.start(true);
+    EXPECT_EQ(st.exit_code(), 0);
+    EXPECT_TRUE(fsys::exists(st.data() / "parametr.txt"));
+    std::string slots = st.slots();
+    EXPECT_EQ(slots.find('?'), std::string::npos) << slots;
+}
+
+TEST(StationRun, TerminalGoneMidRunStillFreesTheSlot) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.start(true);
+    // The start-up open of this build shows a message for a few seconds: end the terminal then.
+    ASSERT_TRUE(st.screen_shows("brak w tej wersji"));
+    st.kill_pane();
+    for (int i = 0; i < 100 && st.slots().find('?') != std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string slots = st.slots();
+    EXPECT_EQ(slots.find('?'), std::string::npos) << slots;
+}
+
+}  // namespace
+}  // namespace vq5::e2e
