@@ -78,4 +78,8 @@ std::string describe(std::string_view path, const std::vector<table::FieldDef>& 
     return d;
 }
 
+std::string layout_description(std::string_view path, const Layout& layout, const Site& site) {
+    return describe(path, layout_fields(layout, site));
+}
+
 }  // namespace vq5::db

@@ -70,4 +70,7 @@ std::vector<table::FieldDef> layout_fields(const Layout& layout, const Site& sit
 // "as,MAG       ,C,  1,  0,...".
 std::string describe(std::string_view path, const std::vector<table::FieldDef>& fields);
 
+// The description of the table a site gets from a layout.
+std::string layout_description(std::string_view path, const Layout& layout, const Site& site);
+
 }  // namespace vq5::db

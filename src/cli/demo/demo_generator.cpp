@@ -1,0 +1,447 @@
+#include "cli/demo/demo_generator.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "cli/demo/demo_catalog.h"
+#include "db/catalog_documents.h"
+#include "db/catalog_stock_items.h"
+#include "db/company_table.h"
+#include "db/tworz.h"
+#include "platform/fs/local_root.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/text.h"
+#include "platform/session/session.h"
+
+namespace vq5::demo {
+
+namespace {
+
+// The demo documents are numbered and priced from this generator, so a seed gives the same
+// directory on every machine (the standard distributions differ between libraries).
+class Rng {
+  public:
+    explicit Rng(std::uint32_t seed)
+        : state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
+    std::uint32_t next() {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return static_cast<std::uint32_t>((state_ * 0x2545F4914F6CDD1DULL) >> 32);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+
+  private:
+    std::uint64_t state_;
+};
+
+constexpr int kTableArea = 2;
+constexpr int kScratchNumber = 1;
+constexpr std::uint32_t kRealDocuments = 100000;
+constexpr int kRealLinesPerDocument = 10;
+constexpr std::uint32_t kDemoDocuments = 18;
+
+std::string two_digits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
+
+double round2(double x) {
+    return std::round(x * 100.0) / 100.0;
+}
+
+double vat_rate(const char* vat) {
+    return std::atof(vat);
+}
+
+double sale_price(const DemoItem& item) {
+    return round2(item.cena_pz * 1.25);
+}
+
+// Movements of one item over the generated month.
+struct Movement {
+    double received = 0, received_value = 0;
+    double issued = 0, issued_value = 0;
+    JulianDay last_receipt = 0;
+};
+
+// One open table of the demo being filled, fields reached by name.
+class Filler {
+  public:
+    Filler(table::Table& t, std::string& error) : t_(t), error_(error) {}
+    bool append() { return check(t_.append_blank(), "append to"); }
+    bool text(std::string_view field, std::string_view value) {
+        return put(field, Value::text(std::string(value)));
+    }
+    bool number(std::string_view field, double value, int decimals = 0) {
+        return put(field, Value::number(value, decimals));
+    }
+    bool date(std::string_view field, JulianDay value) { return put(field, Value::date(value)); }
+
+  private:
+    bool put(std::string_view field, const Value& value) {
+        const auto index = t_.field_index(field);
+        if (!index) {
+            error_ = t_.path() + ": no field " + std::string(field);
+            return false;
+        }
+        return check(t_.set(*index, value), "write to");
+    }
+    bool check(const table::Status& st, const char* what) {
+        if (st.ok()) return true;
+        error_ = std::string("cannot ") + what + " " + t_.path() + ": " + st.error().message();
+        return false;
+    }
+
+    table::Table& t_;
+    std::string& error_;
+};
+
+class DemoWriter {
+  public:
+    DemoWriter(const DemoOptions& o, Session& s, DemoSummary& summary, std::string& error)
+        : o_(o),
+          s_(s),
+          summary_(summary),
+          error_(error),
+          rng_(o.seed),
+          site_(demo_site(o.date)),
+          month_(month_folder(o.date)),
+          moves_(demo_items().size()) {}
+
+    bool run() {
+        summary_.month = month_;
+        return company() && documents() && stock_items() && other_month_tables();
+    }
+
+  private:
+    bool fail(std::string what) {
+        error_ = std::move(what);
+        return false;
+    }
+
+    std::string in_month(std::string_view name) const { return month_ + "\\" + std::string(name); }
+
+    fs::Result<std::string> resolve(const std::string& dos) const {
+        return s_.paths().resolve(dos);
+    }
+
+    // Creates a month table from its fields and opens it exclusively in an empty area.
+    table::Table* create(std::string_view name, const std::vector<table::FieldDef>& fields,
+                         int area = kTableArea) {
+        s_.areas().select(area);
+        if (!db::TWORZ(s_, db::describe(in_month(name), fields), true, kScratchNumber)) {
+            fail("cannot create " + in_month(name) + ".dbf");
+            return nullptr;
+        }
+        return open(in_month(name) + ".dbf", area);
+    }
+
+    table::Table* open(const std::string& dos, int area = kTableArea) {
+        auto path = resolve(dos);
+        if (!path.ok()) {
+            fail("cannot find " + dos);
+            return nullptr;
+        }
+        s_.areas().select(area);
+        const table::Status st = s_.areas().use(path.value(), "", fs::ShareMode::exclusive);
+        if (!st.ok()) {
+            fail("cannot open " + dos + ": " + st.error().message());
+            return nullptr;
+        }
+        return &s_.areas().current().table();
+    }
+
+    // Builds the index files one after the other, then closes the table.
+    bool index_and_close(const std::vector<db::IndexFile>& files, int number = kTableArea) {
+        table::Area& area = s_.areas().area(number);
+        for (const db::IndexFile& f : files) {
+            auto path = resolve(in_month(f.file) + ".ntx");
+            if (!path.ok()) return fail("cannot name " + in_month(f.file) + ".ntx");
+            const table::Status st = area.create_index(path.value(), f.key);
+            if (!st.ok()) return fail("cannot index " + f.file + ": " + st.error().message());
+        }
+        const table::Status st = s_.areas().close(number);
+        return st.ok() || fail("cannot close a table: " + st.error().message());
+    }
+
+    bool company() {
+        if (!db::TWORZ_FIRMA(s_)) return fail("cannot create firma.dbf");
+        table::Table* t = open("firma.dbf");
+        if (t == nullptr) return false;
+        const DemoCompany& c = demo_company();
+        const Ymd day = split_date(o_.date);
+        Filler f(*t, error_);
+        const bool ok = f.append() && f.text("ODB", "FIRMA") && f.text("NODB", c.nodb) &&
+                        f.text("NODB1", c.nodb1) && f.text("UODB", c.uodb) &&
+                        f.text("KODB", c.kodb) && f.text("MODB", c.modb) &&
+                        f.text("NIP_KRAJ", "PL") && f.text("REGON", c.regon) &&
+                        f.text("BMR", two_digits(day.month) + "." + two_digits(day.year)) &&
+                        f.text("FK", "C:\\FF");
+        return ok && index_and_close({});
+    }
+
+    bool documents() {
+        const db::DocumentTable* lines_table = db::document_table("dow");
+        const db::DocumentTable* headers_table = db::document_table("dowod");
+        const auto line_fields = db::table_fields(*lines_table, site_);
+        const auto header_fields = db::table_fields(*headers_table, site_);
+        // Headers and lines are written side by side, each in an area of its own.
+        table::Table* headers = create("dowod", header_fields, kTableArea + 1);
+        if (headers == nullptr) return false;
+        table::Table* lines = create("dow", line_fields);
+        if (lines == nullptr) return false;
+
+        const std::uint32_t count = o_.real_size ? kRealDocuments : kDemoDocuments;
+        const int days = split_date(o_.date).day;
+        const JulianDay first = o_.date - days + 1;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const JulianDay day = first + static_cast<JulianDay>(k * days / count);
+            if (!document(*headers, *lines, day)) return false;
+        }
+        return index_and_close(db::table_indexes(*lines_table, site_)) &&
+               index_and_close(db::table_indexes(*headers_table, site_), kTableArea + 1);
+    }
+
+    const DemoDocumentType& pick_type() {
+        const auto types = demo_document_types();
+        const int r = rng_.below(20);
+        // Sales invoices most days, deliveries twice a week, a till and a few releases.
+        if (r < 9) return types[0];
+        if (r < 14) return types[1];
+        if (r < 17) return types[2];
+        return types[3];
+    }
+
+    const DemoPartner* pick_partner(const DemoDocumentType& type) {
+        if (type.rd[0] == 'S') return nullptr;  // retail sales have no partner
+        const auto partners = demo_partners();
+        const char want = type.s_z[0] == 'Z' ? '2' : '1';
+        std::vector<const DemoPartner*> fit;
+        for (const DemoPartner& p : partners) {
+            if (p.odb[0] == want) fit.push_back(&p);
+        }
+        return fit[static_cast<std::size_t>(rng_.below(static_cast<int>(fit.size())))];
+    }
+
+    double quantity(const DemoItem& item, bool receipt) {
+        double q =
+            std::string_view(item.jm) == "kg" ? (5 + rng_.below(150)) / 10.0 : 1 + rng_.below(40);
+        return receipt ? q * 4 : q;
+    }
+
+    bool document(table::Table& headers, table::Table& lines, JulianDay day) {
+        const DemoDocumentType& type = pick_type();
+        const DemoPartner* partner = pick_partner(type);
+        const auto types = demo_document_types();
+        const std::size_t type_no = static_cast<std::size_t>(&type - types.data());
+        if (last_numbers_.size() < types.size()) last_numbers_.assign(types.size(), 0);
+        const std::uint32_t number = ++last_numbers_[type_no];
+        const std::string nrd = pad_left(std::to_string(number), 8);
+        const bool receipt = type.r_p[0] == 'P';
+        const bool gross = type.nb[0] == 'B';
+        const std::string odb = partner ? partner->odb : "";
+
+        const auto items = demo_items();
+        const int n_lines = o_.real_size ? kRealLinesPerDocument : 2 + rng_.below(7);
+        double net_total = 0, vat_total = 0;
+        Filler l(lines, error_);
+        std::size_t item_no = static_cast<std::size_t>(rng_.below(static_cast<int>(items.size())));
+        for (int lp = 1; lp <= n_lines; ++lp) {
+            item_no = (item_no + 1 + static_cast<std::size_t>(rng_.below(5))) % items.size();
+            const DemoItem& item = items[item_no];
+            const double q = quantity(item, receipt);
+            const double rate = vat_rate(item.vat);
+            const double net_price = receipt ? item.cena_pz : sale_price(item);
+            const double price = gross ? round2(net_price * (1 + rate / 100)) : net_price;
+            const double value = round2(q * price);
+            const double vat =
+                gross ? round2(value * rate / (100 + rate)) : round2(value * rate / 100);
+            net_total += gross ? value - vat : value;
+            vat_total += vat;
+            Movement& m = moves_[item_no];
+            if (receipt) {
+                m.received += q;
+                m.received_value += round2(q * item.cena_pz);
+                m.last_receipt = day;
+            } else {
+                m.issued += q;
+                m.issued_value += round2(q * item.cena_pz);
+            }
+            if (!(l.append() && l.text("R_P", type.r_p) && l.text("S_Z", type.s_z) &&
+                  l.text("RD", type.rd) && l.text("NRD", nrd) && l.date("DATA", day) &&
+                  l.text("MAG", "1") && l.text("LP", pad_left(std::to_string(lp), 3)) &&
+                  l.text("ODB", odb) && l.text("INDEKS", item.indeks) &&
+                  l.text("NAZWA", item.nazwa) && l.text("JM", item.jm) &&
+                  l.number("CENA0", price, 6) && l.number("CENA", price, 6) &&
+                  l.text("NB", type.nb) && l.number("ILOSC", q, 3) &&
+                  l.number("WARTOSC", value, 2) && l.text("PODATEK0", item.vat) &&
+                  l.number("PODATEK", vat, 2) && l.number("CENA_N", net_price, 2) &&
+                  l.number("CENA_B", round2(net_price * (1 + rate / 100)), 2))) {
+                return false;
+            }
+            ++summary_.lines;
+        }
+        ++summary_.documents;
+        Filler h(headers, error_);
+        const double gross_total = round2(net_total + vat_total);
+        const bool ok =
+            h.append() && h.text("R_P", type.r_p) && h.text("S_Z", type.s_z) &&
+            h.text("RD", type.rd) && h.text("NRD", nrd) && h.date("DATA", day) &&
+            h.date("DATA_WYD", day) && h.text("MAG", "1") && h.text("ODB", odb) &&
+            h.text("NIP_KRAJ", partner ? "PL" : "") &&
+            h.text("REGON", partner ? partner->regon : "") &&
+            h.text("NODB", partner ? partner->nodb : "") &&
+            h.text("UODB", partner ? partner->uodb : "") &&
+            h.text("KODB", partner ? partner->kodb : "") &&
+            h.text("MODB", partner ? partner->modb : "") &&
+            h.text("ODBIORCA", receipt ? "FV " + std::to_string(1000 + number) + "/" +
+                                             std::to_string(split_date(day).year)
+                                       : std::string()) &&
+            h.number("WARTOSC0", gross_total, 2) && h.number("NETTO", round2(net_total), 4) &&
+            h.number("VAT", round2(vat_total), 4) && h.text("SPZ", gross ? "G" : "P") &&
+            h.number("TEZ", gross ? 0 : 14) && h.number("KWOTA", gross_total, 2) &&
+            h.date("DATA_FA", day) && h.date("R_DATA", day) && h.text("R_CZAS", "10:15:00");
+        return ok;
+    }
+
+    bool stock_items() {
+        db::decide_stock_item_flags(site_);
+        const auto fields = db::stock_item_fields(site_);
+        table::Table* t = create(db::kStockItemTable, fields);
+        if (t == nullptr) return false;
+        const auto items = demo_items();
+        const JulianDay first = o_.date - split_date(o_.date).day + 1;
+        Filler f(*t, error_);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const DemoItem& item = items[i];
+            const Movement& m = moves_[i];
+            // Enough at the start of the month that the stock never goes below zero.
+            double opening = 50 + rng_.below(400);
+            if (opening + m.received < m.issued) opening = m.issued - m.received + 20;
+            const double opening_value = round2(opening * item.cena_pz);
+            const double price = sale_price(item);
+            if (!(f.append() && f.text("MAG", "1") && f.text("INDEKS", item.indeks) &&
+                  f.text("NAZWA", item.nazwa) && f.text("JM", item.jm) &&
+                  f.number("CENA_01", item.cena_pz, 6) && f.number("CENA0", item.cena_pz, 6) &&
+                  f.number("CENA_PZ", item.cena_pz, 6) && f.text("PODATEK0", item.vat) &&
+                  f.number("N_BO_I", opening, 3) && f.number("N_BO_W", opening_value, 2) &&
+                  f.number("N_P_I", m.received, 3) && f.number("N_R_I", m.issued, 3) &&
+                  f.number("B_BO_I", opening, 3) && f.number("B_BO_W", opening_value, 4) &&
+                  f.number("B_P_I", m.received, 3) && f.number("B_P_W", m.received_value, 2) &&
+                  f.number("B_R_I", m.issued, 3) && f.number("B_R_W", m.issued_value, 2) &&
+                  f.number("CENA", price, 2) && f.number("CENA2", round2(price * 1.08), 2) &&
+                  f.number("ILOSC", opening + m.received - m.issued, 3) &&
+                  f.text("T_W_O_K", item.group) && f.number("PMIN", 10) &&
+                  f.date("DATA_PZ", m.last_receipt) && f.date("DATA_BO", first) &&
+                  f.date("DATA_INI", first))) {
+                return false;
+            }
+            ++summary_.items;
+        }
+        for (const table::FieldDef& fd : fields) site_.table_fields.insert(fd.name);
+        return index_and_close(db::stock_item_indexes(site_));
+    }
+
+    bool other_month_tables() {
+        for (const db::DocumentTable& table : db::document_tables()) {
+            if (table.name == "dow" || table.name == "dowod" || !db::has_table(table, site_)) {
+                continue;
+            }
+            table::Table* t = create(table.name, db::table_fields(table, site_));
+            if (t == nullptr) return false;
+            if (table.name == "slow" && !document_types(*t)) return false;
+            if (table.name == "pk" && !accounts(*t)) return false;
+            if (!index_and_close(db::table_indexes(table, site_))) return false;
+        }
+        return true;
+    }
+
+    bool document_types(table::Table& t) {
+        Filler f(t, error_);
+        const auto types = demo_document_types();
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const DemoDocumentType& type = types[i];
+            const double last = i < last_numbers_.size() ? last_numbers_[i] : 0;
+            if (!(f.append() && f.text("RD", type.rd) && f.text("OPIS", type.opis) &&
+                  f.text("R_P", type.r_p) && f.text("S_Z", type.s_z) && f.number("NRD", last) &&
+                  f.text("MAG", "1") && f.text("NB", type.nb))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool accounts(table::Table& t) {
+        static const char* const kAccounts[][2] = {
+            {"100", "KASA"},
+            {"130",
+             "RACHUNEK BIE\xBD\xA4"
+             "CY"},
+            {"201", "ROZRACHUNKI Z ODBIORCAMI"},
+            {"202", "ROZRACHUNKI Z DOSTAWCAMI"},
+            {"330", "TOWARY"},
+            {"731", "SPRZEDA\xBD TOWAR\xE0W"},
+        };
+        Filler f(t, error_);
+        for (const auto& a : kAccounts) {
+            if (!(f.append() && f.text("NRKON", a[0]) && f.number("CZLON", 1) &&
+                  f.number("POZIOM", 1) && f.text("NAZWA", a[1]))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const DemoOptions& o_;
+    Session& s_;
+    DemoSummary& summary_;
+    std::string& error_;
+    Rng rng_;
+    db::Site site_;
+    std::string month_;
+    std::vector<Movement> moves_;
+    std::vector<std::uint32_t> last_numbers_;
+};
+
+}  // namespace
+
+std::string month_folder(JulianDay date) {
+    const Ymd d = split_date(date);
+    return two_digits(d.year) + "\\" + two_digits(d.month);
+}
+
+db::Site demo_site(JulianDay date) {
+    db::Site site;
+    const DemoCompany& c = demo_company();
+    site.nodb = c.nodb;
+    site.nodb1 = c.nodb1;
+    site.uodb = c.uodb;
+    site.month = month_folder(date);
+    return site;
+}
+
+bool write_demo_directory(const DemoOptions& options, DemoSummary& summary, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::absolute(options.dir, ec);
+    std::string month = month_folder(options.date);
+    month[2] = '/';
+    std::filesystem::create_directories(dir / month, ec);
+    if (ec) {
+        error = "cannot make " + (dir / month).string() + ": " + ec.message();
+        return false;
+    }
+    Session s(fs::PathResolver(dir.string(), fs::local_root_from_env()),
+              std::make_unique<FixedClock>(options.date, 8 * 3600));
+    DemoWriter writer(options, s, summary, error);
+    const bool ok = writer.run();
+    const table::Status closed = s.areas().close_all();
+    if (ok && !closed.ok()) {
+        error = "cannot close the tables: " + closed.error().message();
+        return false;
+    }
+    return ok;
+}
+
+}  // namespace vq5::demo

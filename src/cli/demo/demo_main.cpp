@@ -1,0 +1,32 @@
+#include "cli/demo/demo_main.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/demo/demo_generator.h"
+#include "platform/runtime/clock.h"
+
+namespace vq5::demo {
+
+int demo_main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = parse_demo_args(args, SystemClock().today(), error);
+    if (!options) {
+        std::cerr << "vq5_demo: " << error << "\n"
+                  << "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real]\n";
+        return 2;
+    }
+    DemoSummary summary;
+    if (!write_demo_directory(*options, summary, error)) {
+        std::cerr << "vq5_demo: " << error << "\n";
+        return 1;
+    }
+    std::cout << "Demo data directory " << options->dir << ": month " << summary.month << ", "
+              << summary.items << " items, " << summary.documents << " documents, " << summary.lines
+              << " document lines\n";
+    return 0;
+}
+
+}  // namespace vq5::demo

@@ -1,0 +1,24 @@
+// The command line of the demo generator: DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real].
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/date.h"
+
+namespace vq5::demo {
+
+struct DemoOptions {
+    std::string dir;
+    JulianDay date = 0;      // the day the data set is made for; its month is the current one
+    std::uint32_t seed = 1;  // the same seed gives the same files
+    bool real_size = false;  // about a million document lines in the month (benchmarks)
+};
+
+// The options, or nullopt with `error` set. Without --date the day is `today`.
+std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args, JulianDay today,
+                                           std::string& error);
+
+}  // namespace vq5::demo
