@@ -1,5 +1,8 @@
 #include "cli/dbf/field_check.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "cli/dbf/shown_bytes.h"
 #include "platform/runtime/date.h"
 #include "platform/table/dbt_memo.h"
@@ -15,6 +18,12 @@ namespace {
 bool is_number_text(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
+    // Numbers stand right-aligned behind a run of blanks: skip it a word at a time.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word != kBlanks) break;
+    }
     while (i < n && bytes[i] == ' ') ++i;
     if (i == n) return true;  // blank: an empty number
     if (bytes[i] == '-') ++i;

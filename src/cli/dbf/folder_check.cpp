@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <optional>
@@ -52,6 +53,12 @@ struct IndexJob {
     RecordKeys keys;
     std::uint16_t version_before = 0;
     bool compare = false;
+    // The index's items as the engine's checker met them, put by record number: key of
+    // record r at (r - 1) * key size. Left empty where the plain comparison is needed.
+    bool captured = false;
+    bool capture_clean = true;  // every record number in range and met once
+    std::string index_keys;
+    std::vector<std::uint8_t> index_seen;
 };
 
 class FolderCheck {
@@ -156,13 +163,44 @@ class FolderCheck {
 
         // The engine's checker reads the indexes one after the other while the passes over
         // the table run: on a second processor the two take little longer than the passes.
-        std::vector<std::string> trees_to_check;
-        for (const auto& job : jobs)
-            if (job->index->reader) trees_to_check.push_back(job->index->path);
+        // Each index's items are put by record number on the way, for the comparison with the
+        // table to be one run over both; a unique index keeps the plain comparison.
+        std::uint64_t captured_bytes = 0;
+        std::vector<IndexJob*> trees_to_check;
+        for (const auto& job : jobs) {
+            if (!job->index->reader) continue;
+            trees_to_check.push_back(job.get());
+            const std::uint64_t need = std::uint64_t{job->keys.key_size} * count;
+            if (!job->compare || job->index->reader->header().unique ||
+                captured_bytes + need > kKeyBudget)
+                continue;
+            captured_bytes += need;
+            job->captured = true;
+            job->index_keys.assign(static_cast<std::size_t>(need), ' ');
+            job->index_seen.assign(std::size_t{count} + 1, 0);
+        }
         std::future<std::vector<table::NtxCheckReport>> trees =
-            std::async(std::launch::async, [trees_to_check] {
+            std::async(std::launch::async, [trees_to_check, count] {
                 std::vector<table::NtxCheckReport> reports;
-                for (const std::string& p : trees_to_check) reports.push_back(table::check_ntx(p));
+                for (IndexJob* job : trees_to_check) {
+                    if (!job->captured) {
+                        reports.push_back(table::check_ntx(job->index->path));
+                        continue;
+                    }
+                    reports.push_back(table::check_ntx_visiting(
+                        job->index->path,
+                        [job, count](std::string_view key, std::uint32_t recno, std::uint32_t) {
+                            if (recno == 0 || recno > count || job->index_seen[recno] != 0 ||
+                                key.size() != job->keys.key_size) {
+                                job->capture_clean = false;
+                                return;
+                            }
+                            job->index_seen[recno] = 1;
+                            std::memcpy(job->index_keys.data() +
+                                            std::size_t{recno - 1} * job->keys.key_size,
+                                        key.data(), key.size());
+                        }));
+                }
                 return reports;
             });
         bool trees_taken = false;
@@ -323,6 +361,8 @@ class FolderCheck {
         }
         if (sound && job.compare) compare(job, t, count);
         job.keys.bytes = std::string();
+        job.index_keys = std::string();
+        job.index_seen = std::vector<std::uint8_t>();
         report_.finish_file(e.path);
     }
 
@@ -333,6 +373,11 @@ class FolderCheck {
     void compare(IndexJob& job, table::Table& t, std::uint32_t count) {
         IndexEntry& e = *job.index;
         progress_.step(e.path + ": the records");
+        if (captured_match(job)) {
+            // Nothing to report unless the index changed meanwhile (then only the note).
+            changed(job, IndexComparison{});
+            return;
+        }
         IndexComparison first =
             compare_index(*e.reader, job.keys, count, t.path(), CheckReport::kLinesPerFile);
         if (changed(job, first)) return;
@@ -357,6 +402,15 @@ class FolderCheck {
         IndexComparison second =
             compare_index(*e.reader, job.keys, count, t.path(), CheckReport::kLinesPerFile, &only);
         if (!changed(job, second)) report(e.path, second);
+    }
+
+    // True when the items the engine's checker met are exactly the gathered keys, each
+    // record once: the index agrees with its table and the plain comparison is spared.
+    static bool captured_match(const IndexJob& job) {
+        if (!job.captured || !job.capture_clean) return false;
+        if (std::find(job.index_seen.begin() + 1, job.index_seen.end(), 0) != job.index_seen.end())
+            return false;
+        return job.index_keys == job.keys.bytes;
     }
 
     // True (with a note) when the index changed since job.version_before, or could not be

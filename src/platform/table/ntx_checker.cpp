@@ -37,8 +37,12 @@ std::string printable(std::string_view key) {
     return out;
 }
 
+std::string describe(std::string_view key, std::uint32_t recno) {
+    return "key \"" + printable(key) + "\" record " + std::to_string(recno);
+}
+
 std::string describe(const NtxItem& item) {
-    return "key \"" + printable(item.key) + "\" record " + std::to_string(item.recno);
+    return describe(item.key, item.recno);
 }
 
 class Checker {
@@ -129,27 +133,30 @@ class Checker {
         }
         for (int i = 0; i <= n; ++i) {
             if (!page.leaf()) walk(page.child[static_cast<std::size_t>(i)], depth + 1, offset);
-            if (i < n)
-                item(NtxItem{std::string(page.key(i)), page.recno[static_cast<std::size_t>(i)]},
-                     offset);
+            if (i < n) item(page.key(i), page.recno[static_cast<std::size_t>(i)], offset);
         }
     }
 
-    void item(NtxItem it, std::uint32_t page) {
+    // The previous key is kept in one buffer, reused: no allocation per item.
+    void item(std::string_view key, std::uint32_t recno, std::uint32_t page) {
         ++report_.items;
         if (have_prev_) {
-            const int c = std::memcmp(prev_.key.data(), it.key.data(), it.key.size());
+            const int c = std::memcmp(prev_key_.data(), key.data(), key.size());
             if (c > 0) {
-                fault(page, describe(it) + " comes after " + describe(prev_));
+                fault(page,
+                      describe(key, recno) + " comes after " + describe(prev_key_, prev_recno_));
             } else if (c == 0 && header_.unique) {
-                fault(page, "unique index holds " + describe(it) + " and " + describe(prev_));
-            } else if (c == 0 && it.recno <= prev_.recno) {
-                fault(page, "equal keys not in record order: " + describe(it) + " after record " +
-                                std::to_string(prev_.recno));
+                fault(page, "unique index holds " + describe(key, recno) + " and " +
+                                describe(prev_key_, prev_recno_));
+            } else if (c == 0 && recno <= prev_recno_) {
+                fault(page, "equal keys not in record order: " + describe(key, recno) +
+                                " after record " + std::to_string(prev_recno_));
             }
         }
-        if (collect_) items_.push_back(it);
-        prev_ = std::move(it);
+        if (collect_) items_.push_back(NtxItem{std::string(key), recno});
+        if (visit_ != nullptr && *visit_) (*visit_)(key, recno, page);
+        prev_key_.assign(key);
+        prev_recno_ = recno;
         have_prev_ = true;
     }
 
@@ -197,6 +204,7 @@ class Checker {
 
   public:
     bool collect_ = false;
+    const NtxItemVisit* visit_ = nullptr;
 
   private:
     std::string path_;
@@ -207,13 +215,13 @@ class Checker {
     std::vector<std::uint8_t> seen_;  // 1 tree page, 2 free page
     int leaf_depth_ = -1;
     bool have_prev_ = false;
-    NtxItem prev_;
+    std::string prev_key_;
+    std::uint32_t prev_recno_ = 0;
     std::vector<NtxItem> items_;
 };
 
-}  // namespace
-
-NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* expected) {
+NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* expected,
+                          const NtxItemVisit* visit) {
     NtxCheckReport report;
     auto fail = [&](const std::string& what) {
         report.faults.push_back(TableError{Fault::unreadable, path, -1, what}.message());
@@ -252,8 +260,19 @@ NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* ex
 
     Checker checker(path, std::move(file), report);
     checker.collect_ = expected != nullptr;
+    checker.visit_ = visit;
     checker.run(expected);
     return report;
+}
+
+}  // namespace
+
+NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* expected) {
+    return check_file(path, expected, nullptr);
+}
+
+NtxCheckReport check_ntx_visiting(const std::string& path, const NtxItemVisit& visit) {
+    return check_file(path, nullptr, &visit);
 }
 
 }  // namespace vq5::table

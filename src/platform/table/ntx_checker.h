@@ -6,7 +6,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vq5::table {
@@ -32,5 +34,14 @@ struct NtxCheckReport {
 // Checks the file under the index read lock (waiting up to two seconds for it). With
 // `expected`, the items of the index must be exactly those (in any order).
 NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* expected = nullptr);
+
+// Every item as the walk meets it - in key order while the tree is sound - with the offset of
+// its page. The key stays valid only during the call.
+using NtxItemVisit =
+    std::function<void(std::string_view key, std::uint32_t recno, std::uint32_t page)>;
+
+// The same check, handing each item to `visit` on the way: a caller that compares the items
+// with what it knows needs no second read of the file.
+NtxCheckReport check_ntx_visiting(const std::string& path, const NtxItemVisit& visit);
 
 }  // namespace vq5::table

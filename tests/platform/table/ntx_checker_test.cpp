@@ -55,6 +55,27 @@ TEST(NtxChecker, SoundTreePasses) {
     EXPECT_EQ(r.tree_pages, 4u);
 }
 
+TEST(NtxChecker, VisitorSeesEveryItemInKeyOrderWithItsPage) {
+    ScratchDir dir;
+    const std::string path = dir.path("k.ntx");
+    write_file(path, Tree().bytes());
+    std::vector<NtxItem> seen;
+    std::vector<std::uint32_t> pages;
+    const NtxCheckReport r =
+        check_ntx_visiting(path, [&](std::string_view k, std::uint32_t recno, std::uint32_t page) {
+            seen.push_back({std::string(k), recno});
+            pages.push_back(page);
+        });
+    EXPECT_TRUE(r.ok()) << faults_of(r);
+    ASSERT_EQ(seen.size(), r.items);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].key, all_items()[i].key);
+        EXPECT_EQ(seen[i].recno, all_items()[i].recno);
+    }
+    EXPECT_EQ(pages[0], 1024u);  // first leaf
+    EXPECT_EQ(pages[4], 4096u);  // key 5 stands in the root
+}
+
 TEST(NtxChecker, NamesEachFault) {
     struct Case {
         const char* name;
