@@ -62,50 +62,6 @@ class AreaIndexTest : public ::testing::Test {
     std::string table_path;
 };
 
-enum class Move { top, bottom, next, prev, skip3, skip_back3, skip10, skip_back10, go3, go5, go99 };
-
-Status apply(Area& a, Move m) {
-    switch (m) {
-        case Move::top:
-            return a.go_top();
-        case Move::bottom:
-            return a.go_bottom();
-        case Move::next:
-            return a.skip(1);
-        case Move::prev:
-            return a.skip(-1);
-        case Move::skip3:
-            return a.skip(3);
-        case Move::skip_back3:
-            return a.skip(-3);
-        case Move::skip10:
-            return a.skip(10);
-        case Move::skip_back10:
-            return a.skip(-10);
-        case Move::go3:
-            return a.go_to(3);
-        case Move::go5:
-            return a.go_to(5);
-        case Move::go99:
-            return a.go_to(99);
-    }
-    return {};
-}
-
-struct Step {
-    Move move;
-    Spot after;
-};
-
-void run_steps(Area& a, const std::vector<Step>& steps) {
-    int i = 0;
-    for (const Step& s : steps) {
-        expect_ok(apply(a, s.move));
-        EXPECT_EQ(spot(a), s.after) << "step " << i;
-        ++i;
-    }
-}
-
 TEST_F(AreaIndexTest, MovesFollowTheKeyOrderWithTheFlagsOfPhysicalMoves) {
     Area& a = open(five_codes());
     EXPECT_EQ(a.order(), 1);

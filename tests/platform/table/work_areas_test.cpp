@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dbf_test_util.h"
+#include "area_test_util.h"
 #include "platform/runtime/errors.h"
 
 namespace vq5::table {
@@ -30,63 +30,6 @@ std::string numbered_table(const TestTree& tree, const std::string& name, int n,
     }
     expect_ok(t->close());
     return path;
-}
-
-// Where a move left the area: record number, end and beginning flags.
-struct Spot {
-    std::uint32_t recno;
-    bool eof;
-    bool bof;
-    friend bool operator==(const Spot&, const Spot&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Spot& s) {
-        return os << "recno " << s.recno << (s.eof ? " eof" : "") << (s.bof ? " bof" : "");
-    }
-};
-
-Spot spot(const Area& a) {
-    return Spot{a.recno(), a.eof(), a.bof()};
-}
-
-enum class Move { top, bottom, next, prev, skip3, skip_back3, skip10, skip_back10, go3, go99 };
-
-Status apply(Area& a, Move m) {
-    switch (m) {
-        case Move::top:
-            return a.go_top();
-        case Move::bottom:
-            return a.go_bottom();
-        case Move::next:
-            return a.skip(1);
-        case Move::prev:
-            return a.skip(-1);
-        case Move::skip3:
-            return a.skip(3);
-        case Move::skip_back3:
-            return a.skip(-3);
-        case Move::skip10:
-            return a.skip(10);
-        case Move::skip_back10:
-            return a.skip(-10);
-        case Move::go3:
-            return a.go_to(3);
-        case Move::go99:
-            return a.go_to(99);
-    }
-    return {};
-}
-
-struct Step {
-    Move move;
-    Spot after;
-};
-
-void run_steps(Area& a, const std::vector<Step>& steps) {
-    int i = 0;
-    for (const Step& s : steps) {
-        expect_ok(apply(a, s.move));
-        EXPECT_EQ(spot(a), s.after) << "step " << i;
-        ++i;
-    }
 }
 
 TEST(WorkAreaMoves, EndAndBeginningAsTheEnginesSetThem) {
