@@ -96,9 +96,8 @@ struct Outcome {
     out.station = IN_NET(s, 1.0);
     s.vars().set("STACJA", Value::number(out.station));
     if (out.station > 0 && reopen_shared) {
-        (void)s.areas().close(1);
-        s.areas().select(1);
-        if (!NET_USE(s, kCompanyTable, kCompanyAlias, false, 5)) ::_exit(5);
+        // As the start-up open does: the table alone becomes shared without being let go.
+        if (!s.areas().area(1).table().share().ok()) ::_exit(5);
     }
     out.refused_with_message = out.station == 0 && !seen.empty() && refusal(seen.back());
     if (::write(report, &out, sizeof out) != sizeof out) ::_exit(4);

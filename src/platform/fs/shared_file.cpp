@@ -94,6 +94,14 @@ SharedFile::~SharedFile() {
     close();
 }
 
+bool SharedFile::share() {
+    if (mode_ == ShareMode::shared) return true;
+    // A read lock over our own write lock on the same open file replaces it in one step.
+    if (!try_ofd_lock(fd_, kShareModeLockOffset, 1, LockKind::read)) return false;
+    mode_ = ShareMode::shared;
+    return true;
+}
+
 void SharedFile::close() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -45,6 +45,10 @@ class SharedFile {
     bool try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind) const;
     void unlock(std::uint64_t offset, std::uint64_t length) const;
 
+    // Turns an exclusive open into a shared one without letting go of the file in between,
+    // so no other station can slip in as if it were alone; false when that fails.
+    bool share();
+
     // Closes the file, dropping every lock taken through it.
     void close();
 

@@ -122,6 +122,16 @@ Status Table::write_header_fields(bool with_count) {
     return write_at(file_.fd(), path_, dbf::kDateAt, bytes, length);
 }
 
+Status Table::share() {
+    if (!exclusive()) return {};
+    if (Status s = commit(); !s.ok()) return s;
+    if (!file_.share() || (memo_ && !memo_->share()))
+        return TableError{Fault::io_error, path_, -1,
+                          "cannot turn the exclusive open into a shared one"};
+    mode_ = fs::ShareMode::shared;
+    return {};
+}
+
 Status Table::commit() {
     if (read_only_ || !file_.is_open()) return {};
     Status result = flush();

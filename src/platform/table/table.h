@@ -131,6 +131,10 @@ class Table {
     // Writes a changed record buffer, and the header's date (and count, exclusive mode). No
     // fsync: the other stations read through the same file and see the data at once.
     Status commit();
+    // Writes what is pending and turns an exclusive open into a shared one in place: the
+    // station that held the table alone keeps it open throughout, so another station never
+    // sees it unheld in between.
+    Status share();
 
     // --- Locks (none waits; exclusive tables need none and get true) ---
     // Locks record `recno` in place of this table's earlier record lock.

@@ -73,6 +73,20 @@ TEST(SharedFile, MovingAnOpenKeepsItsShareModeAndDestroyingItReleases) {
     EXPECT_TRUE(SharedFile::open(path, ShareMode::exclusive, Access::read_write).ok());
 }
 
+TEST(SharedFile, AnExclusiveOpenBecomesSharedWithoutLettingGo) {
+    TestTree tree;
+    tree.file("firma.dbf");
+    const std::string path = tree.path("firma.dbf");
+    Result<SharedFile> opened = SharedFile::open(path, ShareMode::exclusive, Access::read_write);
+    ASSERT_TRUE(opened.ok());
+    SharedFile alone = std::move(opened).value();
+    ASSERT_TRUE(alone.share());
+    EXPECT_EQ(alone.mode(), ShareMode::shared);
+    // Others may now work beside it, but none may take the file as if it were alone.
+    EXPECT_TRUE(SharedFile::open(path, ShareMode::shared, Access::read_write).ok());
+    EXPECT_FALSE(SharedFile::open(path, ShareMode::exclusive, Access::read_write).ok());
+}
+
 TEST(SharedFile, MissingFilesFoldersAndUnreadableFilesAreToldApart) {
     TestTree tree;
     tree.folder("rob");
