@@ -7,6 +7,7 @@
 #include "app/start_banner.h"
 #include "db/file_x.h"
 #include "db/register.h"
+#include "output/register.h"
 #include "platform/fs/exe_path.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
@@ -16,6 +17,7 @@
 #include "state/key_codes.h"
 #include "state/reference_date.h"
 #include "state/register.h"
+#include "tasks/register.h"
 #include "state/start_settings.h"
 #include "ui/message_window.h"
 #include "ui/register.h"
@@ -124,6 +126,8 @@ void register_all_procedures(Procedures& procedures) {
     state::register_procedures(procedures);
     ui::register_procedures(procedures);
     db::register_procedures(procedures);
+    output::register_procedures(procedures);
+    tasks::register_procedures(procedures);
     procedures.set_unknown_handler(answer_missing);
 }
 
