@@ -1,6 +1,7 @@
 #include "ui/register.h"
 
 #include "platform/session/session.h"
+#include "ui/config_lookup.h"
 #include "ui/message_window.h"
 
 namespace vq5::ui {
@@ -25,6 +26,13 @@ void register_procedures(Procedures& procedures) {
     });
     procedures.add("OKNO", [](Session& s, Args& args) {
         return Value::logical(OKNO(s.console(), text_arg(args, 0), text_arg(args, 1)));
+    });
+    // The INI reader and Config are objects, which no Value holds: callers above use them
+    // in C++, and only the look-up is reached by name.
+    procedures.add("GETCFGVALUE", [](Session& s, Args& args) {
+        const Value& section = arg(args, 1);
+        if (section.is_text()) return GETCFGVALUE(s, text_arg(args, 0), section.as_text());
+        return GETCFGVALUE(s, text_arg(args, 0));
     });
 }
 
