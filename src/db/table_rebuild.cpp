@@ -1,10 +1,13 @@
 #include "db/table_rebuild.h"
 
+#include <cstdio>
+
 #include "db/name_text.h"
 #include "db/net_use.h"
 #include "db/retry_wait.h"
 #include "db/tworz.h"
 #include "platform/fs/file_ops.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
 #include "ui/message_window.h"
@@ -17,6 +20,7 @@ constexpr int kSourceArea = 199;
 constexpr double kAppendSeconds = 1.0;
 constexpr double kAppendPause = 0.5;
 constexpr std::string_view kScratch = "xxx";
+constexpr int kLostRecordsSeconds = 10;
 
 int station_number(Session& s) {
     const Value* v = s.vars().find("STACJA");
@@ -48,6 +52,19 @@ table::Status append_within_a_second(Session& s, table::Table& t) {
         appended = t.append_blank();
     }
     return appended;
+}
+
+// Records a rebuild could not put back wait in xxx.dbf: before the next rebuild overwrites the
+// scratch table, they are kept under a dated name for the people who look after the data.
+void keep_earlier_scratch(Session& s) {
+    const std::string dbf = std::string(kScratch) + ".dbf";
+    if (!fs::file_exists(s.paths(), dbf)) return;
+    const int t = s.clock().seconds_of_day();
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d%02d%02d", t / 3600, t / 60 % 60, t % 60);
+    const std::string kept = "XXX_" + format_yyyymmdd(s.clock().today()) + "_" + time;
+    (void)fs::rename_file(s.paths(), dbf, kept + ".DBF");
+    (void)fs::rename_file(s.paths(), std::string(kScratch) + ".dbt", kept + ".DBT");
 }
 
 }  // namespace
@@ -89,6 +106,7 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
 
     const fs::Result<std::string> scratch = s.paths().resolve(std::string(kScratch) + ".dbf");
     if (!scratch) return false;
+    keep_earlier_scratch(s);
     table::Scope scope;
     if (plan.skip_deleted) scope.condition = [](const table::Table& t) { return !t.deleted(); };
     const bool copied =
@@ -102,7 +120,10 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
     if (!TWORZ(s, plan.description, true, station_number(s))) return false;
     areas.select(number);
     if (!NET_USE(s, plan.table, plan.alias, true, plan.attempts)) {
-        ui::OKNO_(s.console(), "Plik " + plan.table + " niedostepny");
+        ui::OKNO_(
+            s.console(),
+            "Plik " + plan.table + " niedostepny - rekordy sa w " + std::string(kScratch) + ".dbf",
+            Value::number(kLostRecordsSeconds));
         return false;
     }
     APPEND_FROM(s, kScratch);

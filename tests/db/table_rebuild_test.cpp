@@ -91,6 +91,13 @@ TEST_F(RebuildTest, SecondCopyWaitsWithoutArgument3) {
     EXPECT_TRUE(fs::file_exists(db.s().paths(), "26\\12\\zd_2.DBF"));
 }
 
+TEST_F(RebuildTest, RecordsLeftFromAFailedRebuildAreKeptUnderADatedName) {
+    db.make_table("xxx.dbf", kOldSuppliers, 7);
+    ASSERT_TRUE(rebuild_table(db.s(), plan()));
+    EXPECT_EQ(db.records_in("XXX_20260315_120037.DBF"), 7u);
+    EXPECT_EQ(db.s().areas().current().table().record_count().value(), 2u);
+}
+
 TEST(AppendFrom, MissingTableIsSaidTwiceAndRefused) {
     DbSession db;
     db.make_table("dest.dbf", {{"A", 'C', 5, 0}});
