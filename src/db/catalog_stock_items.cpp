@@ -160,6 +160,8 @@ const Layout kStockItems = {
     {"DATA", 'D', 8},
 };
 
+}  // namespace
+
 bool bar_codes_first(const Site& s) {
     if (s.nodb_has("ZIZAR") || upper_az(s.j_nazwa).find("KOD13") != std::string::npos) return true;
     for (const char* name : {"VARUVIZA", "MOLDREN", "ZUDUR", "ZUDO", "DEDURI"}) {
@@ -168,7 +170,13 @@ bool bar_codes_first(const Site& s) {
     return s.full_name_has("SELVANO") || s.file("ZIZAR.TXT");
 }
 
-}  // namespace
+std::string KOD14(const Site& site) {
+    return pad_left(std::to_string(bar_code_width(site)), 2);
+}
+
+std::string PARTIA5(const Site& site) {
+    return pad_left(std::to_string(batch_width(site)), 2);
+}
 
 const Layout& stock_item_layout() {
     return kStockItems;

@@ -27,4 +27,13 @@ std::vector<IndexFile> stock_item_indexes(const Site& site);
 // The bar-code order of the second index file.
 std::string bar_code_key(const Site& site);
 
+// Whether the bar-code order is the one of the warehouse-wide scanners, DESCEND(kod13+mag):
+// such sites also take their bar codes over from the display codes on request.
+bool bar_codes_first(const Site& site);
+
+// The bar-code and batch widths as the two-character texts other programs build structure
+// descriptions from: "13", "14", "16", "18" or "20"; "10" or " 5".
+std::string KOD14(const Site& site);
+std::string PARTIA5(const Site& site);
+
 }  // namespace vq5::db

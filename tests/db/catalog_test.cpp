@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/catalog_auxiliary.h"
 #include "db/catalog_documents.h"
 #include "db/catalog_stock_items.h"
 #include "db/structure_description.h"
@@ -204,6 +205,50 @@ TEST(Catalog, DescriptionReadsBackAsTheSameFields) {
     const std::string as = layout_description("26\\03\\as", stock_item_layout(), s);
     EXPECT_EQ(as.substr(0, 50), "26\\03\\as,MAG       ,C,  1,  0,INDEKS    ,C,  8,  0");
     EXPECT_EQ(listing(parse_structure_description(as).fields), listing(stock_item_fields(s)));
+}
+
+TEST(Catalog, WidthTextsForOtherPrograms) {
+    EXPECT_EQ(KOD14(site_with({})), "13");
+    EXPECT_EQ(KOD14(site_with({"KOD14.TXT"})), "14");
+    EXPECT_EQ(KOD14(site_with({"KOD16.TXT", "KOD20.TXT"})), "20");
+    EXPECT_EQ(PARTIA5(site_with({})), " 5");
+    EXPECT_EQ(PARTIA5(site_with({"PARTIA10.TXT"})), "10");
+}
+
+TEST(Catalog, TransferQueueAndItsArchive) {
+    EXPECT_EQ(listing(layout_fields(*auxiliary_table("pp").layout, site_with({}))),
+              "O_NODB C 27.0 O_NODB1 C 27.0 O_LK C 2.0 O_NRBO C 8.0 O_NRBO1 C 17.0 "
+              "O_NRBO_R C 7.0 WP C 2.0 WALUTA_X C 1.0 WALUTA C 3.0 KWOTA C 12.0 Z_NRBO C 27.0 "
+              "Z_NODB C 27.0 Z_NODB1 C 27.0 TYTUL C 27.0 TYTUL1 C 27.0 DATA D 8.0 CZAS C 8.0 "
+              "OPERATOR C 1.0 DATA_2 D 8.0 CZAS_2 C 8.0 OPERATOR_2 C 1.0 PRIORYTET C 1.0 "
+              "ZNACZEK C 1.0 DATA_DR D 8.0 ODB C 8.0");
+    EXPECT_EQ(transfer_archive_name("26\\03"), "PP2026");
+}
+
+// The smaller tables with the switches that add or widen their fields.
+TEST(Catalog, AuxiliaryTables) {
+    auto fields = [](std::string_view table, std::vector<std::string> files) {
+        return listing(layout_fields(*auxiliary_table(table).layout, site_with(files)));
+    };
+    EXPECT_EQ(fields("opak", {}), "MAG C 1.0 NAZWA C 30.0 CENA N 6.2 X C 1.0");
+    EXPECT_EQ(fields("opak", {"OPAK_GAL.TXT"}),
+              "MAG C 1.0 NAZWA C 30.0 CENA N 6.2 MAG_OPA C 1.0 INDEKS C 8.0 X C 1.0");
+    EXPECT_EQ(fields("as_zb", {"KOD18.TXT"}),
+              "KOD13DISP C 18.0 KOD13 C 18.0 MAG C 1.0 INDEKS C 8.0 NAZWA C 30.0 JM C 3.0 "
+              "ILOSC N 6.0");
+    EXPECT_EQ(fields("wal", {}), "WALUTA C 3.0 DATA D 8.0 KURS N 12.6 DATA_KURSU D 8.0");
+    EXPECT_EQ(fields("dostawcy", {}),
+              "DATA D 8.0 WIEPRZOWE C 100.0 WOLOWE C 100.0 DROBIOWE C 100.0 KACZE C 100.0 "
+              "INDYCZE C 100.0");
+    EXPECT_EQ(fields("as_ex0", {}), "JEZYK C 1.0");
+    EXPECT_EQ(fields("as_ex", {}),
+              "JEZYK C 1.0 MAG C 1.0 INDEKS C 8.0 NAZWA C 30.0 NAZWA_EX C 30.0");
+    EXPECT_EQ(fields("partia20", {"PARTIA10.TXT"}),
+              "MAG C 1.0 INDEKS C 8.0 DATA_P D 8.0 PARTIA C 10.0 TPS_P D 8.0 ILOSC_P N 10.3 "
+              "ILOSC_WYD N 10.3 X C 1.0");
+    EXPECT_EQ(auxiliary_table("wal").indexes[0].key, "waluta+DESCEND(DTOS(data))");
+    EXPECT_EQ(auxiliary_table("partia20").indexes[1].key, "mag+indeks+partia");
+    EXPECT_EQ(auxiliary_table("p23").layout, nullptr);
 }
 
 }  // namespace
