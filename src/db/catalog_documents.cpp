@@ -1,5 +1,6 @@
 #include "db/catalog_documents.h"
 
+#include "db/document_dates.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::db {
@@ -34,6 +35,10 @@ bool vouchers(const Site& s) {
 }
 bool loyalty(const Site& s) {
     return s.file("LOJAL.TXT") && !trelbok(s);
+}
+// The TRELBOK installation kept its H series on the headers until August 2004.
+bool h_series(const Site& s) {
+    return trelbok(s) && month_folder_not_after(s.month, "04\\08");
 }
 
 // Document lines: one record per line of a document (type RD, number NRD, line LP).
@@ -166,9 +171,9 @@ const Layout kDocumentHeaders = {
     {"CON2", 'N', 8, 0, trelbok},
     {"NR3", 'C', 1, 0, trelbok},
     {"CON3", 'N', 8, 0, trelbok},
-    {"H_NR", 'C', 8, 0, [](const Site& s) { return trelbok(s) && s.month <= "04\\08"; }},
-    {"H_CON", 'N', 3, 0, [](const Site& s) { return trelbok(s) && s.month <= "04\\08"; }},
-    {"H_POZ", 'C', 1, 0, [](const Site& s) { return trelbok(s) && s.month <= "04\\08"; }},
+    {"H_NR", 'C', 8, 0, h_series},
+    {"H_CON", 'N', 3, 0, h_series},
+    {"H_POZ", 'C', 1, 0, h_series},
     {"DATA_FA", 'D', 8},
     {"W_DATA", 'D', 8, 0, kambler_file},
     {"X_OPA1", 'N', 4, 0, kambler_file},

@@ -1,0 +1,58 @@
+#include "db/document_rebuild.h"
+
+#include <string>
+
+#include "db/catalog_documents.h"
+#include "db/document_step_tools.h"
+#include "db/table_rebuild.h"
+#include "platform/runtime/text.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr int kCompanyArea = 1;
+
+// Shows the records marked deleted to every walk while it lives, so that the copy out and the
+// append back carry them; the run's own setting comes back however the rebuild ends.
+class DeletedShown {
+  public:
+    explicit DeletedShown(table::WorkAreas& areas) : areas_(areas), was_(areas.hide_deleted()) {
+        areas_.set_hide_deleted(false);
+    }
+    ~DeletedShown() { areas_.set_hide_deleted(was_); }
+    DeletedShown(const DeletedShown&) = delete;
+    DeletedShown& operator=(const DeletedShown&) = delete;
+
+  private:
+    table::WorkAreas& areas_;
+    bool was_;
+};
+
+}  // namespace
+
+bool rebuild_document_table(Session& s, std::string_view hh, std::string_view name,
+                            std::string_view alias, DeletedRecords deleted) {
+    const DocumentTable* table = document_table(name);
+    if (table == nullptr) return false;
+    RebuildPlan plan;
+    plan.table = in_folder(hh, name);
+    plan.alias = std::string(alias);
+    plan.description = describe(plan.table, table_fields(*table, step_site(s, hh)));
+    plan.skip_deleted = deleted == DeletedRecords::dropped;
+    plan.attempts = kStepAttempts;
+    if (deleted == DeletedRecords::dropped) return rebuild_table(s, plan);
+    DeletedShown shown(s.areas());
+    return rebuild_table(s, plan);
+}
+
+std::string company_text(Session& s, std::string_view field) {
+    table::Area& company = s.areas().area(kCompanyArea);
+    if (!company.in_use() || upper_az(company.alias()) != "FIRMA") return {};
+    const std::optional<int> i = company.table().field_index(field);
+    if (!i) return {};
+    const Value v = company.table().get(*i);
+    return v.is_text() ? v.as_text() : std::string();
+}
+
+}  // namespace vq5::db

@@ -1,0 +1,25 @@
+// The rebuild of a month folder's document table: its records carried into the table created
+// anew from the layout the site has now.
+#pragma once
+
+#include <string_view>
+
+#include "platform/session/session.h"
+
+namespace vq5::db {
+
+enum class DeletedRecords { dropped, kept };
+
+// The table `name` of the catalogue (dow, dowod, ...) is open exclusively in the current work
+// area under `alias`. Rebuilt through the common rebuild (copy out, create, append back, the
+// second-copy merge on "3"); left open exclusively in the same area, without indexes. With
+// DeletedRecords::kept the records marked deleted come over still marked. False after the
+// rebuild's message.
+bool rebuild_document_table(Session& s, std::string_view hh, std::string_view name,
+                            std::string_view alias, DeletedRecords deleted);
+
+// The value of a field of the company record (work area 1, alias firma) as text; "" when the
+// company table is not open there or has no such field.
+std::string company_text(Session& s, std::string_view field);
+
+}  // namespace vq5::db
