@@ -26,8 +26,19 @@ constexpr std::array kSystemNames = {
     "REJ_FVCDN",
     "CZYT_ROB0",
     // start-up, maintenance and sign-off steps
-    "INIT_DBF",
-    "INIT_NTX",
+    "WZ_FENTO",
+    "RR_KROWA",
+    "INIT_DBF_AKC",
+    "INIT_NTX_AKC",
+    "UZGODNIJ_FA_N",
+    "WAL_INI_DRUK",
+    "FV_ZAL_ARCHIWA",
+    "FUN_CMR",
+    "FUN_ZEBRA",
+    "DO_WERYFIKATORA",
+    "KAS_KANTY",
+    "SCAL_ZO_ZD",
+    "TOTAL_ALT_F2",
     "AUTO_GG",
     "REP_DOW_WITH_D",
     "IN_NET",
@@ -53,13 +64,10 @@ constexpr std::array kSystemNames = {
     "REP_CENABO",
     "RIVO_REP",
     "REP_CENA",
-    "RAP_JAJA",
-    // the report viewer and its keys, printing and the editor
-    "VIEW_DRUK",
-    "DRUKUJ",
-    "PDF_DRUK",
-    "KALKULATOR",
-    "EDYTOR",
+    // the viewer's keys whose parts come later: the page printer, the calculator, the editor
+    "W32TYPEFILE",
+    "KALK",
+    "MEDIT",
 };
 
 template <std::size_t N>

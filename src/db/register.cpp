@@ -5,9 +5,17 @@
 
 #include "db/add_rec.h"
 #include "db/company_table.h"
+#include "db/document_procedures.h"
 #include "db/file_x.h"
+#include "db/init_dbf.h"
+#include "db/init_ntx.h"
+#include "db/zip_pm.h"
+#include "db/site_reader.h"
+#include "db/stock_item_step.h"
+#include "db/table_rebuild.h"
 #include "db/name_text.h"
 #include "db/net_use.h"
+#include "db/partner_steps_procedures.h"
 #include "db/rec_lock.h"
 #include "db/sign_off.h"
 #include "db/sign_on.h"
@@ -89,6 +97,30 @@ void register_procedures(Procedures& procedures) {
     procedures.add("ZMIEN_ZBIOR", [](Session& s, Args& a) {
         ZMIEN_ZBIOR(s, text_arg(a, 0), text_arg(a, 1));
         return Value();
+    });
+    procedures.add("INIT_DBF", [](Session& s, Args& a) {
+        return Value::logical(INIT_DBF(s, text_arg(a, 0)));
+    });
+    register_stock_item_procedures(procedures);
+    register_document_procedures(procedures);
+    register_partner_procedures(procedures);
+    procedures.add("INIT_NTX", [](Session& s, Args& a) {
+        return Value::logical(INIT_NTX(s, text_arg(a, 0)));
+    });
+    procedures.add("FUN_HH_OLD",
+                   [](Session&, Args& a) { return Value::text(FUN_HH_OLD(text_arg(a, 0))); });
+    procedures.add("ZIP_PM", [](Session& s, Args& a) {
+        const Value& mode = arg(a, 3);
+        const Value& flat = arg(a, 4);
+        ZIP_PM(s, text_arg(a, 0), text_arg(a, 1), text_arg(a, 2),
+               mode.is_number() && mode.as_number() == 0, !flat.is_logical() || flat.as_logical());
+        return Value();
+    });
+    procedures.add("APPEND_FROM", [](Session& s, Args& a) {
+        return Value::logical(APPEND_FROM(s, text_arg(a, 0)));
+    });
+    procedures.add("KAMBLER", [](Session& s, Args&) {
+        return Value::logical(KAMBLER(read_site(s, "")));
     });
 }
 
