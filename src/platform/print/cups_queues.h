@@ -1,0 +1,14 @@
+// The print spooler of this computer through libcups. The server is the one libcups finds:
+// CUPS_SERVER, then the client configuration, then the local scheduler; the default printer
+// is LPDEST or PRINTER when set, then the user's lpoptions, then the server's default.
+#pragma once
+
+#include <memory>
+
+#include "platform/print/print_queues.h"
+
+namespace vq5::print {
+
+std::unique_ptr<PrintQueues> cups_queues();
+
+}  // namespace vq5::print
