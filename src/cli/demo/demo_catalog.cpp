@@ -20,6 +20,7 @@ const DemoItem kItems[] = {
     {"JA000004", "JAJA XL WIEJSKIE 10 SZT", "op", "JAJA", 7.80, "5 "},
     {"JA000005", "JAJA PRZEPI\xE0RCZE 18SZT", "op", "JAJA", 6.90, "5 "},
     {"JA000006", "JAJA S EKOLOGICZNE 6 SZT", "op", "JAJA", 4.40, "5 "},
+    {"JA000007", "JAJA LUZEM KL.B", "szt", "JAJA", 0.55, "5 "},  // sold by the egg
     {"MA000001", "M\xA4KA PSZENNA TYP 450 1KG", "szt", "MAKA", 2.35, "5 "},
     {"MA000002", "M\xA4KA \xBDYTNIA TYP 720 1KG", "szt", "MAKA", 3.10, "5 "},
     {"CU000001", "CUKIER BIA\x9DY 1KG", "szt", "CUKIER", 3.45, "5 "},

@@ -1,5 +1,6 @@
 #include "cli/demo/demo_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "db/catalog_stock_items.h"
 #include "db/company_table.h"
 #include "db/tworz.h"
+#include "platform/fs/folders.h"
 #include "platform/fs/local_root.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/text.h"
@@ -42,6 +44,11 @@ constexpr int kScratchNumber = 1;
 constexpr std::uint32_t kRealDocuments = 100000;
 constexpr int kRealLinesPerDocument = 10;
 constexpr std::uint32_t kDemoDocuments = 18;
+constexpr int kArchiveMonths = 12;
+// Positions in demo_document_types().
+constexpr std::size_t kInvoice = 0;
+constexpr std::size_t kDelivery = 1;
+constexpr std::size_t kTill = 2;
 
 std::string two_digits(int n) {
     return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
@@ -111,8 +118,12 @@ class DemoWriter {
           moves_(demo_items().size()) {}
 
     bool run() {
+        const auto items = demo_items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            (std::string_view(items[i].group) == "JAJA" ? eggs_ : others_).push_back(i);
+        }
         summary_.month = month_;
-        return company() && documents() && stock_items() && other_month_tables();
+        return company() && documents() && stock_items() && other_month_tables() && archive_year();
     }
 
   private:
@@ -121,7 +132,10 @@ class DemoWriter {
         return false;
     }
 
-    std::string in_month(std::string_view name) const { return month_ + "\\" + std::string(name); }
+    std::string in_month(std::string_view name) const { return in_folder(month_, name); }
+    static std::string in_folder(const std::string& folder, std::string_view name) {
+        return folder + "\\" + std::string(name);
+    }
 
     fs::Result<std::string> resolve(const std::string& dos) const {
         return s_.paths().resolve(dos);
@@ -130,12 +144,18 @@ class DemoWriter {
     // Creates a month table from its fields and opens it exclusively in an empty area.
     table::Table* create(std::string_view name, const std::vector<table::FieldDef>& fields,
                          int area = kTableArea) {
+        return create_in(month_, name, fields, area);
+    }
+
+    table::Table* create_in(const std::string& folder, std::string_view name,
+                            const std::vector<table::FieldDef>& fields, int area) {
+        const std::string table = in_folder(folder, name);
         s_.areas().select(area);
-        if (!db::TWORZ(s_, db::describe(in_month(name), fields), true, kScratchNumber)) {
-            fail("cannot create " + in_month(name) + ".dbf");
+        if (!db::TWORZ(s_, db::describe(table, fields), true, kScratchNumber)) {
+            fail("cannot create " + table + ".dbf");
             return nullptr;
         }
-        return open(in_month(name) + ".dbf", area);
+        return open(table + ".dbf", area);
     }
 
     table::Table* open(const std::string& dos, int area = kTableArea) {
@@ -155,10 +175,16 @@ class DemoWriter {
 
     // Builds the index files one after the other, then closes the table.
     bool index_and_close(const std::vector<db::IndexFile>& files, int number = kTableArea) {
+        return index_and_close_in(month_, files, number);
+    }
+
+    bool index_and_close_in(const std::string& folder, const std::vector<db::IndexFile>& files,
+                            int number) {
         table::Area& area = s_.areas().area(number);
         for (const db::IndexFile& f : files) {
-            auto path = resolve(in_month(f.file) + ".ntx");
-            if (!path.ok()) return fail("cannot name " + in_month(f.file) + ".ntx");
+            const std::string index = in_folder(folder, f.file) + ".ntx";
+            auto path = resolve(index);
+            if (!path.ok()) return fail("cannot name " + index);
             const table::Status st = area.create_index(path.value(), f.key);
             if (!st.ok()) return fail("cannot index " + f.file + ": " + st.error().message());
         }
@@ -200,6 +226,13 @@ class DemoWriter {
             const JulianDay day = first + static_cast<JulianDay>(k * days / count);
             if (!document(*headers, *lines, day)) return false;
         }
+        // Eggs in every month's report: the egg trade up to yesterday, the last day the
+        // report offers (all on the first when the month starts today).
+        last_numbers_.resize(demo_document_types().size(), 0);
+        if (!egg_trade(*headers, *lines, first, std::max(first, o_.date - 1), last_numbers_,
+                       true)) {
+            return false;
+        }
         return index_and_close(db::table_indexes(*lines_table, site_)) &&
                index_and_close(db::table_indexes(*headers_table, site_), kTableArea + 1);
     }
@@ -238,20 +271,67 @@ class DemoWriter {
         const std::size_t type_no = static_cast<std::size_t>(&type - types.data());
         if (last_numbers_.size() < types.size()) last_numbers_.assign(types.size(), 0);
         const std::uint32_t number = ++last_numbers_[type_no];
-        const std::string nrd = pad_left(std::to_string(number), 8);
         const bool receipt = type.r_p[0] == 'P';
-        const bool gross = type.nb[0] == 'B';
-        const std::string odb = partner ? partner->odb : "";
 
         const auto items = demo_items();
         const int n_lines = o_.real_size ? kRealLinesPerDocument : 2 + rng_.below(7);
-        double net_total = 0, vat_total = 0;
-        Filler l(lines, error_);
+        std::vector<PlannedLine> planned;
         std::size_t item_no = static_cast<std::size_t>(rng_.below(static_cast<int>(items.size())));
         for (int lp = 1; lp <= n_lines; ++lp) {
             item_no = (item_no + 1 + static_cast<std::size_t>(rng_.below(5))) % items.size();
-            const DemoItem& item = items[item_no];
-            const double q = quantity(item, receipt);
+            planned.push_back({item_no, quantity(items[item_no], receipt)});
+        }
+        DocumentPlan plan{&type, partner, number, day, type.nb[0] == 'B', "", std::move(planned)};
+        if (receipt) {
+            plan.odbiorca = supplier_invoice(number, day);
+        } else if (is_invoice(type) && !o_.real_size) {
+            // Some customers pay at the counter; some invoices carry their order number.
+            plan.cash = rng_.below(3) == 0;
+            if (rng_.below(2) == 0) plan.odbiorca = "ZAM " + std::to_string(100 + number);
+        }
+        return write_document(headers, lines, plan, true);
+    }
+
+    struct PlannedLine {
+        std::size_t item;
+        double quantity;
+    };
+
+    struct DocumentPlan {
+        const DemoDocumentType* type;
+        const DemoPartner* partner;  // none for retail sales
+        std::uint32_t number;
+        JulianDay day;
+        bool cash;
+        std::string odbiorca;  // the supplier's invoice number, a customer's order
+        std::vector<PlannedLine> lines;
+    };
+
+    static bool is_invoice(const DemoDocumentType& type) { return type.rd[0] == 'F'; }
+
+    static std::string supplier_invoice(std::uint32_t number, JulianDay day) {
+        return "FV " + std::to_string(1000 + number) + "/" + std::to_string(split_date(day).year);
+    }
+
+    // Writes the lines and the header of a document. The current month's documents also move
+    // the stock its items are given at the end; archive months only count.
+    bool write_document(table::Table& headers, table::Table& lines, const DocumentPlan& plan,
+                        bool current) {
+        const DemoDocumentType& type = *plan.type;
+        const DemoPartner* partner = plan.partner;
+        const std::string nrd = pad_left(std::to_string(plan.number), 8);
+        const bool receipt = type.r_p[0] == 'P';
+        const bool gross = type.nb[0] == 'B';
+        const std::string odb = partner ? partner->odb : "";
+        const JulianDay day = plan.day;
+
+        const auto items = demo_items();
+        double net_total = 0, vat_total = 0;
+        Filler l(lines, error_);
+        int lp = 0;
+        for (const PlannedLine& pl : plan.lines) {
+            const DemoItem& item = items[pl.item];
+            const double q = pl.quantity;
             const double rate = vat_rate(item.vat);
             const double net_price = receipt ? item.cena_pz : sale_price(item);
             const double price = gross ? round2(net_price * (1 + rate / 100)) : net_price;
@@ -260,15 +340,18 @@ class DemoWriter {
                 gross ? round2(value * rate / (100 + rate)) : round2(value * rate / 100);
             net_total += gross ? value - vat : value;
             vat_total += vat;
-            Movement& m = moves_[item_no];
-            if (receipt) {
-                m.received += q;
-                m.received_value += round2(q * item.cena_pz);
-                m.last_receipt = day;
-            } else {
-                m.issued += q;
-                m.issued_value += round2(q * item.cena_pz);
+            if (current) {
+                Movement& m = moves_[pl.item];
+                if (receipt) {
+                    m.received += q;
+                    m.received_value += round2(q * item.cena_pz);
+                    m.last_receipt = day;
+                } else {
+                    m.issued += q;
+                    m.issued_value += round2(q * item.cena_pz);
+                }
             }
+            ++lp;
             if (!(l.append() && l.text("R_P", type.r_p) && l.text("S_Z", type.s_z) &&
                   l.text("RD", type.rd) && l.text("NRD", nrd) && l.date("DATA", day) &&
                   l.text("MAG", "1") && l.text("LP", pad_left(std::to_string(lp), 3)) &&
@@ -281,11 +364,12 @@ class DemoWriter {
                   l.number("CENA_B", round2(net_price * (1 + rate / 100)), 2))) {
                 return false;
             }
-            ++summary_.lines;
+            ++(current ? summary_.lines : summary_.archive_lines);
         }
-        ++summary_.documents;
+        ++(current ? summary_.documents : summary_.archive_documents);
         Filler h(headers, error_);
         const double gross_total = round2(net_total + vat_total);
+        const bool cash = gross || plan.cash;
         const bool ok =
             h.append() && h.text("R_P", type.r_p) && h.text("S_Z", type.s_z) &&
             h.text("RD", type.rd) && h.text("NRD", nrd) && h.date("DATA", day) &&
@@ -295,13 +379,10 @@ class DemoWriter {
             h.text("NODB", partner ? partner->nodb : "") &&
             h.text("UODB", partner ? partner->uodb : "") &&
             h.text("KODB", partner ? partner->kodb : "") &&
-            h.text("MODB", partner ? partner->modb : "") &&
-            h.text("ODBIORCA", receipt ? "FV " + std::to_string(1000 + number) + "/" +
-                                             std::to_string(split_date(day).year)
-                                       : std::string()) &&
+            h.text("MODB", partner ? partner->modb : "") && h.text("ODBIORCA", plan.odbiorca) &&
             h.number("WARTOSC0", gross_total, 2) && h.number("NETTO", round2(net_total), 4) &&
-            h.number("VAT", round2(vat_total), 4) && h.text("SPZ", gross ? "G" : "P") &&
-            h.number("TEZ", gross ? 0 : 14) && h.number("KWOTA", gross_total, 2) &&
+            h.number("VAT", round2(vat_total), 4) && h.text("SPZ", cash ? "G" : "P") &&
+            h.number("TEZ", cash ? 0 : 14) && h.number("KWOTA", gross_total, 2) &&
             h.date("DATA_FA", day) && h.date("R_DATA", day) && h.text("R_CZAS", "10:15:00");
         return ok;
     }
@@ -394,6 +475,111 @@ class DemoWriter {
         return true;
     }
 
+    // A year of egg trade before the current month: in each month folder its document tables,
+    // so the egg report has months to walk. Only the documents: the other tables of an old
+    // month are of no use to a newcomer.
+    bool archive_year() {
+        const Ymd now = split_date(o_.date);
+        for (int back = kArchiveMonths; back >= 1; --back) {
+            int year = now.year;
+            int month = now.month - back;
+            if (month < 1) {
+                month += 12;
+                --year;
+            }
+            if (!archive_month(*make_date(year, month, 1))) return false;
+        }
+        return true;
+    }
+
+    std::size_t pick(const std::vector<std::size_t>& from) {
+        return from[static_cast<std::size_t>(egg_rng_.below(static_cast<int>(from.size())))];
+    }
+
+    const DemoPartner* archive_partner(char group) {
+        std::vector<const DemoPartner*> fit;
+        for (const DemoPartner& p : demo_partners()) {
+            if (p.odb[0] == group) fit.push_back(&p);
+        }
+        return fit[static_cast<std::size_t>(egg_rng_.below(static_cast<int>(fit.size())))];
+    }
+
+    // A few egg lines (packs of the farm when bought, more of them), now and then something else.
+    std::vector<PlannedLine> egg_lines(bool receipt) {
+        std::vector<PlannedLine> lines;
+        const int n = 1 + egg_rng_.below(3);
+        for (int i = 0; i < n; ++i) {
+            const double packs = 1 + egg_rng_.below(receipt ? 60 : 20);
+            lines.push_back({pick(eggs_), receipt ? packs * 4 : packs});
+        }
+        if (!receipt && egg_rng_.below(2) == 0) {
+            lines.push_back({pick(others_), static_cast<double>(1 + egg_rng_.below(10))});
+        }
+        return lines;
+    }
+
+    // The egg trade of a month in date order from `first` to `last`: F an invoice (every third
+    // paid cash, every second naming the customer's order), S a day's till sales, P a delivery
+    // from a farm or a wholesaler. `numbers` holds the last number used per document type.
+    bool egg_trade(table::Table& headers, table::Table& lines, JulianDay first, JulianDay last,
+                   std::vector<std::uint32_t>& numbers, bool current) {
+        static constexpr std::string_view kMonth = "FSFPSFFSPF";
+        const auto types = demo_document_types();
+        for (std::size_t k = 0; k < kMonth.size(); ++k) {
+            DocumentPlan plan{};
+            plan.day = first + static_cast<JulianDay>(k * static_cast<std::size_t>(last - first) /
+                                                      (kMonth.size() - 1));
+            const std::size_t type = kMonth[k] == 'F'   ? kInvoice
+                                     : kMonth[k] == 'S' ? kTill
+                                                        : kDelivery;
+            plan.type = &types[type];
+            plan.number = ++numbers[type];
+            switch (kMonth[k]) {
+                case 'F':
+                    plan.partner = archive_partner('1');
+                    plan.cash = plan.number % 3 == 2;
+                    if (plan.number % 2 == 0) {
+                        plan.odbiorca = "ZAM " + std::to_string(40 + plan.number);
+                    }
+                    plan.lines = egg_lines(false);
+                    break;
+                case 'S':
+                    plan.lines = egg_lines(false);
+                    break;
+                default:
+                    plan.partner = archive_partner('2');
+                    plan.odbiorca =
+                        supplier_invoice(plan.number + 100 * split_date(plan.day).month, plan.day);
+                    plan.lines = egg_lines(true);
+                    break;
+            }
+            if (!write_document(headers, lines, plan, current)) return false;
+        }
+        return true;
+    }
+
+    bool archive_month(JulianDay first) {
+        const std::string folder = month_folder(first);
+        if (!fs::make_folders(s_.paths(), folder).ok()) return fail("cannot make " + folder);
+        const db::Site site = demo_site(first);
+        const db::DocumentTable& lines_table = *db::document_table("dow");
+        const db::DocumentTable& headers_table = *db::document_table("dowod");
+        table::Table* headers =
+            create_in(folder, "dowod", db::table_fields(headers_table, site), kTableArea + 1);
+        if (headers == nullptr) return false;
+        table::Table* lines =
+            create_in(folder, "dow", db::table_fields(lines_table, site), kTableArea);
+        if (lines == nullptr) return false;
+
+        std::vector<std::uint32_t> numbers(demo_document_types().size(), 0);
+        if (!egg_trade(*headers, *lines, first, last_day_of_month(first), numbers, false)) {
+            return false;
+        }
+        ++summary_.archive_months;
+        return index_and_close_in(folder, db::table_indexes(lines_table, site), kTableArea) &&
+               index_and_close_in(folder, db::table_indexes(headers_table, site), kTableArea + 1);
+    }
+
     const DemoOptions& o_;
     Session& s_;
     DemoSummary& summary_;
@@ -403,6 +589,9 @@ class DemoWriter {
     std::string month_;
     std::vector<Movement> moves_;
     std::vector<std::uint32_t> last_numbers_;
+    // The egg trade has its own stream, so the other documents stay as they were without it.
+    Rng egg_rng_{o_.seed ^ 0x5EEDE66u};
+    std::vector<std::size_t> eggs_, others_;
 };
 
 }  // namespace

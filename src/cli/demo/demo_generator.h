@@ -1,7 +1,8 @@
 // Writes a demo data directory through the engine: the company table, the month folder of the
 // chosen day with the stock-item and document tables created from the table catalogue and
 // indexed with its keys, and a small believable data set (or a month of about a million
-// document lines for benchmarks).
+// document lines for benchmarks); before it a year of month folders holding the egg trade
+// (invoices paid cash and on credit, till sales, deliveries) for the egg report.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct DemoSummary {
     std::uint32_t items = 0;
     std::uint32_t documents = 0;
     std::uint32_t lines = 0;
+    // The year of egg documents in the month folders before it.
+    std::uint32_t archive_months = 0;
+    std::uint32_t archive_documents = 0;
+    std::uint32_t archive_lines = 0;
 };
 
 // The month folder of a day, "YY\MM".

@@ -25,7 +25,8 @@ int demo_main(int argc, char** argv) {
     }
     std::cout << "Demo data directory " << options->dir << ": month " << summary.month << ", "
               << summary.items << " items, " << summary.documents << " documents, " << summary.lines
-              << " document lines\n";
+              << " document lines; " << summary.archive_months << " months before it with "
+              << summary.archive_documents << " egg documents\n";
     return 0;
 }
 

@@ -148,11 +148,13 @@ TEST(DemoSeed, SameSeedSameFilesOtherSeedOtherData) {
     ASSERT_TRUE(write_demo_directory(options_for(a, 5), s, error)) << error;
     ASSERT_TRUE(write_demo_directory(options_for(b, 5), s, error)) << error;
     ASSERT_TRUE(write_demo_directory(options_for(c, 6), s, error)) << error;
-    for (const char* file : {"firma.dbf", "26/03/as.dbf", "26/03/dow.dbf", "26/03/dowod.dbf",
-                             "26/03/dow1.ntx", "26/03/as2.ntx"}) {
+    for (const char* file :
+         {"firma.dbf", "26/03/as.dbf", "26/03/dow.dbf", "26/03/dowod.dbf", "26/03/dow1.ntx",
+          "26/03/as2.ntx", "25/03/dow.dbf", "26/02/dowod.dbf", "25/11/dowod1.ntx"}) {
         EXPECT_EQ(a.read(file), b.read(file)) << file;
     }
     EXPECT_NE(a.read("26/03/dow.dbf"), c.read("26/03/dow.dbf"));
+    EXPECT_NE(a.read("25/08/dow.dbf"), c.read("25/08/dow.dbf"));
 }
 
 // Each reader line: record count, then the named fields of the first record.
