@@ -1,7 +1,9 @@
 // vq5_tel as a station runs it, in a real terminal under tmux: started in a folder that is
-// not a data directory it creates nothing there; started where it lies, it signs on, takes
-// the start-up path this build has, signs off with the slot string free and parametr.txt
-// written; and a terminal that goes away mid-run still frees the slot.
+// not a data directory it creates nothing there; started where it lies in a new directory, it
+// signs on, finds no month tables, signs off with the slot string free and parametr.txt
+// written; in a demo directory it shows the egg report; a terminal that goes away while the
+// viewer is open still frees the slot, and a station killed outright is cleaned up after by the
+// next start's maintenance run.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ namespace {
 namespace fsys = std::filesystem;
 
 const std::string kProgram = VQ5_TEL_PROGRAM;
+const std::string kDemo = VQ5_DEMO_PROGRAM;
 
 class Station {
   public:
@@ -71,10 +74,29 @@ class Station {
 
     void kill_pane() { run(tmux() + " kill-pane -t t"); }
 
+    // The program ends at once, as on a power cut: nothing of it runs any more.
+    void kill_program() {
+        const std::string shell = run(tmux() + " display -p -t t '#{pane_pid}'");
+        run("pkill -9 -P " + shell);
+    }
+
+    void keys(const std::string& keys) { run(tmux() + " send-keys -t t " + keys); }
+
+    // A demo data directory in the data folder.
+    void make_demo() { run(quote(kDemo) + " " + quote(data().string()) + " >/dev/null"); }
+
+    // Ends the tmux session so that the station can be started again.
+    void end_session() {
+        run(tmux() + " kill-server");
+        std::error_code ec;
+        fsys::remove(dir_ / "rc", ec);
+    }
+
     // The slot string of the company record, read by an independent reader.
     std::string slots() {
         return run("/usr/bin/python3 -c " +
-                   quote("import dbfread,sys; print(list(dbfread.DBF(sys.argv[1]))[0]['ST'])") +
+                   quote("import dbfread,sys; "
+                         "print(list(dbfread.DBF(sys.argv[1], encoding='cp852'))[0]['ST'])") +
                    " " + quote((data() / "firma.dbf").string()));
     }
 
@@ -99,23 +121,73 @@ TEST(StationRun, WhereItLiesSignsOnAndOffLeavingTheSlotFree) {
     if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
     Station st;
     st.start(true);
+    EXPECT_TRUE(st.screen_shows("\\as niedostepny"));
     EXPECT_EQ(st.exit_code(), 0);
     EXPECT_TRUE(fsys::exists(st.data() / "parametr.txt"));
     std::string slots = st.slots();
     EXPECT_EQ(slots.find('?'), std::string::npos) << slots;
 }
 
-TEST(StationRun, TerminalGoneMidRunStillFreesTheSlot) {
-    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
-    Station st;
-    st.start(true);
-    // The start-up open of this build shows a message for a few seconds: end the terminal then.
-    ASSERT_TRUE(st.screen_shows("brak w tej wersji"));
-    st.kill_pane();
+bool slot_free(Station& st) {
     for (int i = 0; i < 100 && st.slots().find('?') != std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::string slots = st.slots();
-    EXPECT_EQ(slots.find('?'), std::string::npos) << slots;
+    return st.slots().find('?') == std::string::npos;
+}
+
+// Through the dialog of the egg report into the viewer.
+void open_report(Station& st) {
+    ASSERT_TRUE(st.screen_shows("Raport dla firmy", std::chrono::seconds(30)));
+    st.keys("Enter Enter Enter");
+    ASSERT_TRUE(st.screen_shows("Esc-Wyjscie", std::chrono::seconds(30)));
+}
+
+fsys::file_time_type index_time(Station& st) {
+    for (const auto& e : fsys::recursive_directory_iterator(st.data())) {
+        if (e.path().filename() == "as.ntx") return fsys::last_write_time(e.path());
+    }
+    return {};
+}
+
+TEST(StationRun, TerminalGoneWhileViewingFreesTheSlotAndNextStartNeedsNoRebuild) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo();
+    st.start(true);
+    open_report(st);
+    st.kill_pane();
+    EXPECT_TRUE(slot_free(st)) << st.slots();
+    const auto indexed = index_time(st);
+
+    st.end_session();
+    fsys::remove(st.data() / "vq5_tel");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+    EXPECT_EQ(index_time(st), indexed) << "a maintenance run rebuilt the indexes";
+    EXPECT_TRUE(slot_free(st));
+}
+
+TEST(StationRun, StationKilledIsCleanedUpByTheNextStartsMaintenanceRun) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo();
+    st.start(true);
+    open_report(st);
+    st.kill_program();
+    EXPECT_NE(st.slots().find('?'), std::string::npos) << "a killed station leaves its slot";
+    const auto indexed = index_time(st);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+    st.end_session();
+    fsys::remove(st.data() / "vq5_tel");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+    EXPECT_NE(index_time(st), indexed) << "the maintenance run rebuilt the indexes";
+    EXPECT_TRUE(fsys::exists(st.data() / "bledy.txt"));
+    EXPECT_TRUE(slot_free(st)) << st.slots();
 }
 
 }  // namespace

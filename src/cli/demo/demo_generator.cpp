@@ -8,6 +8,7 @@
 
 #include "cli/demo/demo_catalog.h"
 #include "db/catalog_documents.h"
+#include "db/catalog_partners.h"
 #include "db/catalog_stock_items.h"
 #include "db/company_table.h"
 #include "db/tworz.h"
@@ -123,7 +124,8 @@ class DemoWriter {
             (std::string_view(items[i].group) == "JAJA" ? eggs_ : others_).push_back(i);
         }
         summary_.month = month_;
-        return company() && documents() && stock_items() && other_month_tables() && archive_year();
+        return company() && documents() && stock_items() && other_month_tables() &&
+               partner_registers() && archive_year();
     }
 
   private:
@@ -435,6 +437,29 @@ class DemoWriter {
             if (table.name == "slow" && !document_types(*t)) return false;
             if (table.name == "pk" && !accounts(*t)) return false;
             if (!index_and_close(db::table_indexes(table, site_))) return false;
+        }
+        return true;
+    }
+
+    // Customers (codes 1...) in zo, suppliers (2...) in zd; the other registers start empty,
+    // zn in the working directory, as an installation keeps them.
+    bool partner_registers() {
+        for (const db::PartnerRegister& r : db::partner_registers()) {
+            const std::string folder = r.company_wide ? std::string(".") : month_;
+            table::Table* t =
+                create_in(folder, r.name, db::partner_fields(r.name, site_), kTableArea);
+            if (t == nullptr) return false;
+            const char kind = r.name == "zo" ? '1' : r.name == "zd" ? '2' : 0;
+            Filler f(*t, error_);
+            for (const DemoPartner& p : demo_partners()) {
+                if (p.odb[0] != kind) continue;
+                if (!(f.append() && f.text("ODB", p.odb) && f.text("NODB", p.nodb) &&
+                      f.text("UODB", p.uodb) && f.text("KODB", p.kodb) && f.text("MODB", p.modb) &&
+                      f.text("NIP_KRAJ", "PL") && f.text("REGON", p.regon))) {
+                    return false;
+                }
+            }
+            if (!index_and_close_in(folder, db::partner_indexes(r.name), kTableArea)) return false;
         }
         return true;
     }
