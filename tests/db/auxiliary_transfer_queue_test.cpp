@@ -11,6 +11,7 @@
 #include "db/catalog_auxiliary.h"
 #include "db/db_session.h"
 #include "state/first_values.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
@@ -150,8 +151,7 @@ TEST(TransferQueues, IsLeftAloneWhenShortBusyOrKeptByTheBank) {
 
 // Debian's dbfread reads the archive we made with the queue's layout.
 TEST_F(TransferQueue, AnotherReaderReadsTheArchive) {
-    const char* kPython = "/usr/bin/python3";
-    if (std::system((std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1").c_str()) != 0) {
+    if (!vq5::testing::have_dbfread()) {
         GTEST_SKIP() << "python3-dbfread is not installed";
     }
     table("pp.dbf", queue_of_201());
@@ -162,13 +162,7 @@ TEST_F(TransferQueue, AnotherReaderReadsTheArchive) {
            "t = dbfread.DBF(sys.argv[1], encoding='cp852')\n"
            "rows = list(t)\n"
            "print(len(t.fields), len(rows), rows[0]['O_NRBO'], rows[0]['DATA'])\n";
-    std::string out;
-    if (FILE* p = ::popen(
-            (std::string(kPython) + " " + script + " " + db.path("PP2026.DBF")).c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, db.path("PP2026.DBF"));
     EXPECT_EQ(out, "25 50 1 2026-02-12\n");
 }
 

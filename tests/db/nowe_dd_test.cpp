@@ -18,6 +18,7 @@
 #include "db/document_procedures.h"
 #include "db/net_use.h"
 #include "platform/table/ntx_checker.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
@@ -178,8 +179,7 @@ TEST_F(NoweDd, SettlementBufferIsMadeEmptyAndLeftClosed) {
 
 // Debian's python3-dbfread reads the buffer with the fields of the catalogue.
 TEST_F(NoweDd, AnIndependentReaderSeesTheBuffer) {
-    const char* kPython = "/usr/bin/python3";
-    if (std::system((std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1").c_str()) != 0) {
+    if (!vq5::testing::have_dbfread()) {
         GTEST_SKIP() << "python3-dbfread is not installed";
     }
     db.tree().file("KAMBLER.TXT");
@@ -191,16 +191,7 @@ TEST_F(NoweDd, AnIndependentReaderSeesTheBuffer) {
                              "print(' '.join('%s %s %d.%d' % (f.name, f.type, f.length,"
                              " f.decimal_count) for f in t.fields))\n"
                              "print(len(t))\n";
-    const std::string command =
-        std::string(kPython) + " " + script + " " + db.path("rob/d03.dbf") + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, db.path("rob/d03.dbf"));
     Site site;
     site.files = {"KAMBLER.TXT"};
     std::string expected;

@@ -24,6 +24,7 @@
 #include "db/tworz.h"
 #include "platform/runtime/number_text.h"
 #include "platform/table/ntx_checker.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
@@ -305,8 +306,7 @@ TEST_F(PartnerSteps, TheMergeCanBeCalledByName) {
 
 // Debian's python3-dbfread reads the merged register.
 TEST_F(PartnerSteps, AnIndependentReaderSeesTheMergedRegister) {
-    const char* kPython = "/usr/bin/python3";
-    if (std::system((std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1").c_str()) != 0) {
+    if (!vq5::testing::have_dbfread()) {
         GTEST_SKIP() << "python3-dbfread is not installed";
     }
     s().vars().set("WWW", text("3"));
@@ -318,16 +318,7 @@ TEST_F(PartnerSteps, AnIndependentReaderSeesTheMergedRegister) {
     std::ofstream(script) << "import sys, dbfread\n"
                              "for r in dbfread.DBF(sys.argv[1]):\n"
                              "    print(r['ODB'], r['NODB'], '%.2f' % r['OBWN'])\n";
-    const std::string command =
-        std::string(kPython) + " " + script + " " + db.path("26/03/zo.dbf") + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, db.path("26/03/zo.dbf"));
     EXPECT_EQ(out, "A1 Pierwszy 15.00\nB2 Drugi 7.00\n");
 }
 

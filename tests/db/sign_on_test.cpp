@@ -15,6 +15,7 @@
 #include "platform/fs/shared_file.h"
 #include "sign_on_station.h"
 #include "state/first_values.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
@@ -121,15 +122,7 @@ TEST_F(SignOnTest, DbfreadReadsTheNewCompanyTable) {
                              "print(','.join('%s:%s:%d:%d' % (f.name, f.type, f.length, "
                              "f.decimal_count) for f in t.fields))\n"
                              "for r in t: print('%s|%s|%s' % (r['BMR'], r['FK'], r['ST']))\n";
-    std::string out;
-    if (FILE* p =
-            ::popen(("/usr/bin/python3 " + script + " " + db.path("firma.dbf")).c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, db.path("firma.dbf"));
     std::string fields;
     for (const ExpectedField& f : kCompanyLayout) {
         if (!fields.empty()) fields += ",";

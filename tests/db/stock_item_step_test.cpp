@@ -17,6 +17,7 @@
 #include "db/sign_on_station.h"
 #include "platform/table/ntx_checker.h"
 #include "state/first_values.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
@@ -529,8 +530,7 @@ TEST_F(StockItemStep, AMonthWithoutItemsEndsTheRun) {
 
 // Debian's dbfread reads the rebuilt table with the layout and the values we wrote.
 TEST_F(StockItemStep, AnotherReaderReadsTheRebuiltTable) {
-    const char* kPython = "/usr/bin/python3";
-    if (std::system((std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1").c_str()) != 0) {
+    if (!vq5::testing::have_dbfread()) {
         GTEST_SKIP() << "python3-dbfread is not installed";
     }
     marker("OP7.TXT");
@@ -549,13 +549,7 @@ TEST_F(StockItemStep, AnotherReaderReadsTheRebuiltTable) {
                              "for r in t:\n"
                              "    print(r['MAG'], r['INDEKS'], r['NAZWA'].encode('utf-8').hex(),"
                              " r['OP'], r['ILOSC'])\n";
-    std::string out;
-    if (FILE* p =
-            ::popen((std::string(kPython) + " " + script + " " + db.path(kTable)).c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, db.path(kTable));
     const std::string name_hex = "4a616a6120c485";  // "Jaja " and a with ogonek
     EXPECT_EQ(out, "N 7 2 " + std::to_string(layout_for({}).size()) + "\n1 A1 " + name_hex +
                        " 12.5 3.5\n");

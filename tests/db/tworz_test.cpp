@@ -12,6 +12,7 @@
 #include "db/net_use.h"
 #include "db_session.h"
 #include "platform/runtime/errors.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
@@ -132,8 +133,7 @@ TEST_F(Tworz, AFaultyDescriptionIsAnError) {
 
 // Debian's python3-dbfread reads the created table as the description says.
 TEST_F(Tworz, AnIndependentReaderSeesTheFields) {
-    const char* kPython = "/usr/bin/python3";
-    if (std::system((std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1").c_str()) != 0) {
+    if (!vq5::testing::have_dbfread()) {
         GTEST_SKIP() << "python3-dbfread is not installed";
     }
     ASSERT_TRUE(TWORZ(db.s(),
@@ -145,16 +145,7 @@ TEST_F(Tworz, AnIndependentReaderSeesTheFields) {
                              "t = dbfread.DBF(sys.argv[1])\n"
                              "for f in t.fields: print(f.name, f.type, f.length, f.decimal_count)\n"
                              "print(len(t), t.date)\n";
-    const std::string command =
-        std::string(kPython) + " " + script + " " + db.path("wal.dbf") + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 512> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, db.path("wal.dbf"));
     EXPECT_EQ(out, "WALUTA C 3 0\nDATA D 8 0\nKURS N 12 6\nDATA_KURSU D 8 0\n0 2026-03-15\n");
 }
 

@@ -11,25 +11,18 @@
 
 #include "db/db_session.h"
 #include "platform/fs/file_ops.h"
+#include "support/shell.h"
 
 namespace vq5::db {
 namespace {
 
 using testing::DbSession;
+using vq5::testing::run;
 
 TEST(FunHhOld, MonthBefore) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"26\\03", "26\\02"}, {"26\\01", "25\\12"}, {"00\\01", "99\\12"}, {"09\\10", "09\\09"}};
     for (const auto& [folder, before] : cases) EXPECT_EQ(FUN_HH_OLD(folder), before) << folder;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 512> buf;
-    while (fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
-    return out;
 }
 
 class ZipPmTest : public ::testing::Test {

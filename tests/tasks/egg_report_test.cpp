@@ -15,14 +15,13 @@
 #include <fstream>
 #include <optional>
 
+#include "support/shell.h"
 #include "task_session.h"
 
 namespace vq5::tasks {
 namespace {
 
 using namespace testing;
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 // A partner as the documents name it: "S" a customer, "Z" a supplier.
 Doc partner(const char* s_z, const char* odb, const char* regon, const char* nodb, const char* uodb,
@@ -212,8 +211,7 @@ const Row kPz1 = {"2002",
 
 // Each record of a table as an independent reader sees it, one line per record.
 std::optional<std::string> read_with_dbfread(const TaskSession& ts, const std::string& table) {
-    const std::string probe = std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1";
-    if (std::system(probe.c_str()) != 0) return std::nullopt;
+    if (!vq5::testing::have_dbfread()) return std::nullopt;
     const std::string script = ts.db.path("read.py");
     std::ofstream(script) << "import sys, dbfread\n"
                              "t = dbfread.DBF(sys.argv[1], encoding='cp852',\n"
@@ -222,16 +220,7 @@ std::optional<std::string> read_with_dbfread(const TaskSession& ts, const std::s
                              "      f.decimal_count) for f in t.fields))\n"
                              "for r in t:\n"
                              "    print('|'.join(str(v) for v in r.values()))\n";
-    const std::string command =
-        std::string(kPython) + " " + script + " " + ts.db.path(table) + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::python_output(script, ts.db.path(table));
     return out;
 }
 

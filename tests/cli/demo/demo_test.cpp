@@ -17,13 +17,12 @@
 #include "platform/runtime/text.h"
 #include "platform/table/ntx_checker.h"
 #include "platform/table/table.h"
+#include "support/shell.h"
 
 namespace vq5::demo {
 namespace {
 
 using fs::testing::TestTree;
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 DemoOptions options_for(const TestTree& tree, std::uint32_t seed = 7) {
     DemoOptions o;
@@ -160,24 +159,15 @@ TEST(DemoSeed, SameSeedSameFilesOtherSeedOtherData) {
 // Each reader line: record count, then the named fields of the first record.
 std::optional<std::string> read_with_dbfread(const TestTree& tree, const std::string& table,
                                              const std::string& fields) {
-    const std::string probe = std::string(kPython) + " -c 'import dbfread' >/dev/null 2>&1";
-    if (std::system(probe.c_str()) != 0) return std::nullopt;
+    if (!vq5::testing::have_dbfread()) return std::nullopt;
     const std::string script = tree.path("read.py");
     std::ofstream(script) << "import sys, dbfread\n"
                              "t = list(dbfread.DBF(sys.argv[1], encoding='cp852',\n"
                              "                     char_decode_errors='strict'))\n"
                              "print(len(t), *[str(t[0][f]) for f in sys.argv[2].split(',')],\n"
                              "      sep='|')\n";
-    const std::string command =
-        std::string(kPython) + " " + script + " " + tree.path(table) + " " + fields + " 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(p);
-    }
+    const std::string out = vq5::testing::run(std::string(vq5::testing::kSystemPython) + " " +
+                                              script + " " + tree.path(table) + " " + fields);
     return out;
 }
 
