@@ -7,15 +7,6 @@ namespace vq5::db {
 
 namespace {
 
-bool kambler_file(const Site& s) {
-    return s.file("KAMBLER.TXT");
-}
-bool batches(const Site& s) {
-    return s.file("PARTIA.TXT");
-}
-bool second_batches(const Site& s) {
-    return s.file("PARTIA20.TXT");
-}
 bool trelbok(const Site& s) {
     return s.name_has("TRELBOK");
 }
@@ -71,15 +62,15 @@ const Layout kDocumentLines = {
     {"PKWIU", 'C', 10},
     {"DOLAR_I", 'N', 14, 2},
     {"NR", 'C', 1},
-    {"WYDANO", 'N', 15, 3, kambler_file},
-    {"WAGOWY", 'C', 1, 0, kambler_file},
-    {"W5_DATA", 'D', 8, 0, kambler_file},
-    {"W5_CZAS", 'C', 5, 0, kambler_file},
-    {"PARTIA", 'C', kBatchWidth, 0, batches},
-    {"TPS_P", 'D', 8, 0, batches},
-    {"WYDANO2", 'N', 10, 3, second_batches},
-    {"PARTIA2", 'C', kBatchWidth, 0, second_batches},
-    {"TPS_P2", 'D', 8, 0, second_batches},
+    {"WYDANO", 'N', 15, 3, has_kambler_marker},
+    {"WAGOWY", 'C', 1, 0, has_kambler_marker},
+    {"W5_DATA", 'D', 8, 0, has_kambler_marker},
+    {"W5_CZAS", 'C', 5, 0, has_kambler_marker},
+    {"PARTIA", 'C', kBatchWidth, 0, keeps_batches},
+    {"TPS_P", 'D', 8, 0, keeps_batches},
+    {"WYDANO2", 'N', 10, 3, keeps_batch_register},
+    {"PARTIA2", 'C', kBatchWidth, 0, keeps_batch_register},
+    {"TPS_P2", 'D', 8, 0, keeps_batch_register},
     {"KOD13", 'C', kBarCodeWidth, 0, [](const Site& s) { return s.jest_kod13; }},
     {"NR_SERII", 'C', 13, 0,
      [](const Site& s) { return s.file("VUVIV.TXT") || s.file("NR_SERII.TXT"); }},
@@ -175,13 +166,13 @@ const Layout kDocumentHeaders = {
     {"H_CON", 'N', 3, 0, h_series},
     {"H_POZ", 'C', 1, 0, h_series},
     {"DATA_FA", 'D', 8},
-    {"W_DATA", 'D', 8, 0, kambler_file},
-    {"X_OPA1", 'N', 4, 0, kambler_file},
-    {"X_OPA2", 'N', 4, 0, kambler_file},
-    {"X_WAGA", 'N', 12, 2, kambler_file},
-    {"Y_OPA", 'N', 4, 0, kambler_file},
-    {"Y_WAGA", 'N', 12, 2, kambler_file},
-    {"Y_X", 'C', 1, 0, kambler_file},
+    {"W_DATA", 'D', 8, 0, has_kambler_marker},
+    {"X_OPA1", 'N', 4, 0, has_kambler_marker},
+    {"X_OPA2", 'N', 4, 0, has_kambler_marker},
+    {"X_WAGA", 'N', 12, 2, has_kambler_marker},
+    {"Y_OPA", 'N', 4, 0, has_kambler_marker},
+    {"Y_WAGA", 'N', 12, 2, has_kambler_marker},
+    {"Y_X", 'C', 1, 0, has_kambler_marker},
     {"OPERATOR_Z", 'C', 1, 0, advance_invoices},
     {"ZAM_DATA", 'D', 8, 0, advance_invoices},
     {"ZAM_RD", 'C', 3, 0, advance_invoices},

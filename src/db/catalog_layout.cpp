@@ -44,6 +44,18 @@ bool Site::name2_has(std::string_view text) const {
     return contains(nodb1, text);
 }
 
+bool keeps_batches(const Site& site) {
+    return site.file("PARTIA.TXT");
+}
+
+bool keeps_batch_register(const Site& site) {
+    return site.file("PARTIA20.TXT");
+}
+
+bool has_kambler_marker(const Site& site) {
+    return site.file("KAMBLER.TXT");
+}
+
 int bar_code_width(const Site& site) {
     if (site.file("KOD20.TXT")) return 20;
     if (site.file("KOD18.TXT")) return 18;

@@ -60,6 +60,11 @@ struct IndexFile {
     std::string key;
 };
 
+// Switches that several table families follow.
+bool keeps_batches(const Site& site);         // items kept in delivery batches (PARTIA.TXT)
+bool keeps_batch_register(const Site& site);  // the batch register partia20 (PARTIA20.TXT)
+bool has_kambler_marker(const Site& site);    // returnable packaging weighed out (KAMBLER.TXT)
+
 int bar_code_width(const Site& site);
 int batch_width(const Site& site);
 

@@ -7,15 +7,6 @@ namespace vq5::db {
 
 namespace {
 
-bool kambler_file(const Site& s) {
-    return s.file("KAMBLER.TXT");
-}
-bool batches(const Site& s) {
-    return s.file("PARTIA.TXT");
-}
-bool second_batches(const Site& s) {
-    return s.file("PARTIA20.TXT");
-}
 bool packaging(const Site& s) {
     return s.file("OPAK.DBF");
 }
@@ -69,15 +60,15 @@ const Layout kDocumentBuffer = {
     {"NR", 'C', 1},
     {"TRESC", 'C', 17},
     {"KOREKTA", 'N', 14, 3},
-    {"WYDANO", 'N', 15, 3, kambler_file},
-    {"WAGOWY", 'C', 1, 0, kambler_file},
-    {"W5_DATA", 'D', 8, 0, kambler_file},
-    {"W5_CZAS", 'C', 5, 0, kambler_file},
-    {"PARTIA", 'C', kBatchWidth, 0, batches},
-    {"TPS_P", 'D', 8, 0, batches},
-    {"WYDANO2", 'N', 10, 3, second_batches},
-    {"PARTIA2", 'C', kBatchWidth, 0, second_batches},
-    {"TPS_P2", 'D', 8, 0, second_batches},
+    {"WYDANO", 'N', 15, 3, has_kambler_marker},
+    {"WAGOWY", 'C', 1, 0, has_kambler_marker},
+    {"W5_DATA", 'D', 8, 0, has_kambler_marker},
+    {"W5_CZAS", 'C', 5, 0, has_kambler_marker},
+    {"PARTIA", 'C', kBatchWidth, 0, keeps_batches},
+    {"TPS_P", 'D', 8, 0, keeps_batches},
+    {"WYDANO2", 'N', 10, 3, keeps_batch_register},
+    {"PARTIA2", 'C', kBatchWidth, 0, keeps_batch_register},
+    {"TPS_P2", 'D', 8, 0, keeps_batch_register},
     {"VAT_RD", 'C', 3, 0, packaging},
     {"VAT_NRD", 'C', 8, 0, packaging},
     {"VAT_DATA", 'D', 8, 0, packaging},

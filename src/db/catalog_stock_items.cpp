@@ -6,9 +6,6 @@ namespace vq5::db {
 
 namespace {
 
-bool batches(const Site& s) {
-    return s.file("PARTIA.TXT");
-}
 bool prices_by_quantity(const Site& s) {
     return s.file("AS_CENY.TXT");
 }
@@ -123,27 +120,27 @@ const Layout kStockItems = {
     {"KRAJ_POCH", 'C', 3, 0, [](const Site& s) { return s.file("KOD_CN.TXT"); }},
     {"WAR_OPAL", 'N', 6, 2, excise},
     {"STA_AKCY", 'N', 6, 2, excise},
-    {"PARTIA", 'C', kBatchWidth, 0, batches},
-    {"ILOSC_P", 'N', 10, 3, batches},
-    {"ILOSC_WYD", 'N', 10, 3, batches},
-    {"TPS_P", 'D', 8, 0, batches},
-    {"PARTIA2", 'C', kBatchWidth, 0, batches},
-    {"ILOSC_P2", 'N', 10, 3, batches},
-    {"ILOSC_WYD2", 'N', 10, 3, batches},
-    {"TPS_P2", 'D', 8, 0, batches},
-    {"PARTIA3", 'C', kBatchWidth, 0, batches},
-    {"ILOSC_P3", 'N', 10, 3, batches},
-    {"ILOSC_WYD3", 'N', 10, 3, batches},
-    {"TPS_P3", 'D', 8, 0, batches},
-    {"PARTIA4", 'C', kBatchWidth, 0, batches},
-    {"ILOSC_P4", 'N', 10, 3, batches},
-    {"ILOSC_WYD4", 'N', 10, 3, batches},
-    {"TPS_P4", 'D', 8, 0, batches},
-    {"TPS", 'N', 3, 0, batches},
-    {"TPSS", 'N', 3, 0, batches},
-    {"PARTIA_X", 'C', 1, 0, batches},
-    {"PARTIA_XL", 'C', 1, 0, batches},
-    {"PARTIA_SL", 'C', 1, 0, batches},
+    {"PARTIA", 'C', kBatchWidth, 0, keeps_batches},
+    {"ILOSC_P", 'N', 10, 3, keeps_batches},
+    {"ILOSC_WYD", 'N', 10, 3, keeps_batches},
+    {"TPS_P", 'D', 8, 0, keeps_batches},
+    {"PARTIA2", 'C', kBatchWidth, 0, keeps_batches},
+    {"ILOSC_P2", 'N', 10, 3, keeps_batches},
+    {"ILOSC_WYD2", 'N', 10, 3, keeps_batches},
+    {"TPS_P2", 'D', 8, 0, keeps_batches},
+    {"PARTIA3", 'C', kBatchWidth, 0, keeps_batches},
+    {"ILOSC_P3", 'N', 10, 3, keeps_batches},
+    {"ILOSC_WYD3", 'N', 10, 3, keeps_batches},
+    {"TPS_P3", 'D', 8, 0, keeps_batches},
+    {"PARTIA4", 'C', kBatchWidth, 0, keeps_batches},
+    {"ILOSC_P4", 'N', 10, 3, keeps_batches},
+    {"ILOSC_WYD4", 'N', 10, 3, keeps_batches},
+    {"TPS_P4", 'D', 8, 0, keeps_batches},
+    {"TPS", 'N', 3, 0, keeps_batches},
+    {"TPSS", 'N', 3, 0, keeps_batches},
+    {"PARTIA_X", 'C', 1, 0, keeps_batches},
+    {"PARTIA_XL", 'C', 1, 0, keeps_batches},
+    {"PARTIA_SL", 'C', 1, 0, keeps_batches},
     {"NR_SERII", 'C', 13},
     {"NRPARTII", 'C', 30, 0, [](const Site& s) { return s.file("NRPARTII.TXT"); }},
     {"WAGA", 'N', 8, 3, [](const Site& s) { return s.jest_waga; }},
