@@ -5,9 +5,9 @@
 #include "db/init_dbf_steps.h"
 #include "db/name_text.h"
 #include "db/net_use.h"
+#include "db/site_reader.h"
 #include "db/table_open.h"
 #include "db/tworz.h"
-#include "platform/fs/exe_path.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "ui/message_window.h"
@@ -27,17 +27,6 @@ std::string company_name(Session& s) {
     return nodb ? upper_az(company.table().get(*nodb).as_text()) : std::string();
 }
 
-// The installations that run the program from their own folder of site tasks.
-bool site_program(Session&) {
-    const fs::Result<std::string> exe = fs::running_exe_path();
-    if (!exe.ok()) return false;
-    const std::string path = fs::windows_style_exe_path(exe.value());
-    for (const char* mark : {"_RT", "RTP", "RT_", "4RT"}) {
-        if (contains(path, mark)) return true;
-    }
-    return false;
-}
-
 int station(Session& s) {
     const Value* v = s.vars().find("STACJA");
     return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
@@ -55,7 +44,7 @@ void run_start_up_jobs(Run& run) {
         Args one{Value::number(1)};
         s.call("RR_KROWA", one);
     }
-    if (FILE_X(s, "HURT_RTP.TXT") && site_program(s)) s.call("Init_dbf_rtp");
+    if (FILE_X(s, "HURT_RTP.TXT") && runs_site_program()) s.call("Init_dbf_rtp");
     if (FILE_X(s, "AKCYZANR.TXT")) s.call("Init_dbf_akc");
 }
 

@@ -10,10 +10,10 @@
 #include "db/nowe_dd.h"
 #include "db/partner_steps.h"
 #include "db/rec_lock.h"
+#include "db/site_reader.h"
 #include "db/stock_item_step.h"
 #include "db/transfer_queue.h"
 #include "db/zip_pm.h"
-#include "platform/fs/exe_path.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
@@ -99,24 +99,16 @@ void refresh_price_verifiers(Session& s) {
     if (const std::optional<int> as = s.areas().find("as")) {
         table::Area& stock = s.areas().area(*as);
         (void)stock.go_top();
-        const std::optional<int> mag = stock.in_use() ? stock.table().field_index("MAG") : std::nullopt;
-        if (mag && !stock.eof() && stock.table().get(*mag).as_text() < "1") (void)stock.seek(Value::text("1"));
+        const std::optional<int> mag =
+            stock.in_use() ? stock.table().field_index("MAG") : std::nullopt;
+        if (mag && !stock.eof() && stock.table().get(*mag).as_text() < "1")
+            (void)stock.seek(Value::text("1"));
     }
     const fs::Result<fs::FileInfo> marker = fs::file_info(s.paths(), "ALT_W.TXT");
     if (marker.ok() && marker.value().date == s.clock().today()) return;
     Args kasuj{Value::text("KASUJ")};
     s.call("DO_WERYFIKATORA", kasuj);
     (void)fs::copy_file(s.paths(), "firma.dbf", "alt_w.txt");
-}
-
-bool site_program() {
-    const fs::Result<std::string> exe = fs::running_exe_path();
-    if (!exe.ok()) return false;
-    const std::string path = fs::windows_style_exe_path(exe.value());
-    for (const char* mark : {"_RT", "RTP", "RT_", "4RT"}) {
-        if (contains(path, mark)) return true;
-    }
-    return false;
 }
 
 void archive_operator_log(Session& s, const std::string& hh) {
@@ -126,7 +118,8 @@ void archive_operator_log(Session& s, const std::string& hh) {
     const fs::Result<fs::FileInfo> info = fs::file_info(s.paths(), "OPERATOR.TXT");
     if (!info.ok() || info.value().size == 0) return;
     const std::string before = FUN_HH_OLD(hh);
-    const std::string archive = "OPERATOR\\20" + before.substr(0, 2) + "_" + before.substr(3, 2) + ".TXT";
+    const std::string archive =
+        "OPERATOR\\20" + before.substr(0, 2) + "_" + before.substr(3, 2) + ".TXT";
     if (fs::file_exists(s.paths(), archive)) return;
     Args name{Value::text(archive)};
     s.call("KAS_KANTY", name);
@@ -140,8 +133,9 @@ void offer_reconciliation(Session& s, const std::string& hh) {
         const char* question;
         const char* task;
     };
-    for (const Offer& o : {Offer{"SCAL_O_D.TXT", "SCAL_O_D.TX_", ": scalic zo, zd ?", "Scal_zo_zd"},
-                           Offer{"CTRL_F2.TXT", "CTRL_F2.TX_", ": uzgodnic fa_n ?", "TOTAL_ALT_F2"}}) {
+    for (const Offer& o :
+         {Offer{"SCAL_O_D.TXT", "SCAL_O_D.TX_", ": scalic zo, zd ?", "Scal_zo_zd"},
+          Offer{"CTRL_F2.TXT", "CTRL_F2.TX_", ": uzgodnic fa_n ?", "TOTAL_ALT_F2"}}) {
         if (!FILE_X(s, o.marker)) continue;
         if (ui::OKNO(s.console(), hh + o.question, "N")) {
             s.call(o.task);
@@ -164,7 +158,8 @@ bool INIT_NTX(Session& s, std::string_view) {
     if (FILE_X(s, "KAMBLER.TXT") && !FILE_X(s, "UWAGI.DOW")) {
         (void)fs::copy_file(s.paths(), "kambler.txt", "uwagi.dow");
     }
-    if (contains(upper_az(company_text(s, "NODB1")), "DIRIR")) (void)fs::make_folder(s.paths(), "DIRIR");
+    if (contains(upper_az(company_text(s, "NODB1")), "DIRIR"))
+        (void)fs::make_folder(s.paths(), "DIRIR");
     warn_badly_closed_months(s);
     for (int n = 2; n <= table::WorkAreas::kLast; ++n) {
         if (n != 149) (void)s.areas().close(n);
@@ -232,7 +227,7 @@ bool INIT_NTX(Session& s, std::string_view) {
     if (FILE_X(s, "ZEBRA.TXT")) s.call("FUN_ZEBRA");
     if (FILE_X(s, "MAGPUSTY.TXT")) fill_blank_warehouses(s, hh);
     refresh_price_verifiers(s);
-    if (FILE_X(s, "HURT_RTP.TXT") && site_program()) s.call("Init_ntx_rtp");
+    if (FILE_X(s, "HURT_RTP.TXT") && runs_site_program()) s.call("Init_ntx_rtp");
     if (FILE_X(s, "AKCYZANR.TXT")) s.call("Init_ntx_akc");
 
     s.vars().set("PLIK", Value::text(report_file));

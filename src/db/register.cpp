@@ -9,34 +9,25 @@
 #include "db/file_x.h"
 #include "db/init_dbf.h"
 #include "db/init_ntx.h"
-#include "db/zip_pm.h"
-#include "db/site_reader.h"
-#include "db/stock_item_step.h"
-#include "db/table_rebuild.h"
 #include "db/name_text.h"
 #include "db/net_use.h"
 #include "db/partner_steps_procedures.h"
 #include "db/rec_lock.h"
 #include "db/sign_off.h"
 #include "db/sign_on.h"
+#include "db/site_reader.h"
+#include "db/stock_item_step.h"
+#include "db/table_rebuild.h"
 #include "db/text_files.h"
 #include "db/tworz.h"
+#include "db/zip_pm.h"
 #include "db/zmien_zbior.h"
+#include "platform/runtime/args.h"
 #include "platform/session/session.h"
 
 namespace vq5::db {
 
 namespace {
-
-const Value& arg(const Args& args, std::size_t i) {
-    static const Value nil;
-    return i < args.size() ? args[i] : nil;
-}
-
-std::string text_arg(const Args& args, std::size_t i) {
-    const Value& v = arg(args, i);
-    return v.is_text() ? v.as_text() : std::string();
-}
 
 std::optional<double> number_arg(const Args& args, std::size_t i) {
     const Value& v = arg(args, i);
@@ -98,15 +89,13 @@ void register_procedures(Procedures& procedures) {
         ZMIEN_ZBIOR(s, text_arg(a, 0), text_arg(a, 1));
         return Value();
     });
-    procedures.add("INIT_DBF", [](Session& s, Args& a) {
-        return Value::logical(INIT_DBF(s, text_arg(a, 0)));
-    });
+    procedures.add("INIT_DBF",
+                   [](Session& s, Args& a) { return Value::logical(INIT_DBF(s, text_arg(a, 0))); });
     register_stock_item_procedures(procedures);
     register_document_procedures(procedures);
     register_partner_procedures(procedures);
-    procedures.add("INIT_NTX", [](Session& s, Args& a) {
-        return Value::logical(INIT_NTX(s, text_arg(a, 0)));
-    });
+    procedures.add("INIT_NTX",
+                   [](Session& s, Args& a) { return Value::logical(INIT_NTX(s, text_arg(a, 0))); });
     procedures.add("FUN_HH_OLD",
                    [](Session&, Args& a) { return Value::text(FUN_HH_OLD(text_arg(a, 0))); });
     procedures.add("ZIP_PM", [](Session& s, Args& a) {
@@ -119,9 +108,8 @@ void register_procedures(Procedures& procedures) {
     procedures.add("APPEND_FROM", [](Session& s, Args& a) {
         return Value::logical(APPEND_FROM(s, text_arg(a, 0)));
     });
-    procedures.add("KAMBLER", [](Session& s, Args&) {
-        return Value::logical(KAMBLER(read_site(s, "")));
-    });
+    procedures.add("KAMBLER",
+                   [](Session& s, Args&) { return Value::logical(KAMBLER(read_site(s, ""))); });
 }
 
 }  // namespace vq5::db

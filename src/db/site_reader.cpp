@@ -1,6 +1,7 @@
 #include "db/site_reader.h"
 
 #include "db/file_x.h"
+#include "platform/fs/exe_path.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/text.h"
 
@@ -52,6 +53,16 @@ bool KAMBLER(const Site& site) {
     const std::string name = upper_az(site.nodb + site.nodb1);
     return contains(name, "KAMBLER") || contains(name, "K A M B L E R") ||
            site.file("KAMBLER2.TXT");
+}
+
+bool runs_site_program() {
+    const fs::Result<std::string> exe = fs::running_exe_path();
+    if (!exe.ok()) return false;
+    const std::string path = fs::windows_style_exe_path(exe.value());
+    for (const char* mark : {"_RT", "RTP", "RT_", "4RT"}) {
+        if (contains(path, mark)) return true;
+    }
+    return false;
 }
 
 bool marker(Session& s, std::string_view name) {

@@ -22,6 +22,10 @@ std::set<std::string> fields_of(Session& s);
 // The returnable-packaging site: its company name says so, or KAMBLER2.TXT lies here.
 bool KAMBLER(const Site& site);
 
+// Installations that run the program from a folder of their own site tasks (its path names
+// RTP, _RT, RT_ or 4RT): their start-up and maintenance hooks run.
+bool runs_site_program();
+
 // Whether the marker file `name` lies in the working directory now (any letter case).
 bool marker(Session& s, std::string_view name);
 

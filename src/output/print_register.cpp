@@ -9,21 +9,12 @@
 #include "output/print_range_lookup.h"
 #include "output/print_raw.h"
 #include "platform/print/print_system.h"
+#include "platform/runtime/args.h"
 #include "platform/session/session.h"
 
 namespace vq5::output {
 
 namespace {
-
-const Value& arg(const Args& args, std::size_t i) {
-    static const Value nil;
-    return i < args.size() ? args[i] : nil;
-}
-
-std::string text_arg(const Args& args, std::size_t i) {
-    const Value& v = arg(args, i);
-    return v.is_text() ? v.as_text() : std::string();
-}
 
 // A count handed over as a number, kept within what a page could hold.
 int count_arg(const Value& v, int most) {

@@ -8,15 +8,12 @@
 #include "output/report_file_copy.h"
 #include "output/viewer.h"
 #include "output/viewer_report.h"
+#include "platform/runtime/args.h"
 #include "platform/session/session.h"
 
 namespace vq5::output {
 
 namespace {
-
-std::string text_arg(const Args& args, std::size_t i) {
-    return i < args.size() && args[i].is_text() ? args[i].as_text() : std::string();
-}
 
 constexpr std::size_t kViewDrukFixed = 2;  // the procedure's name and the file
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/runtime/args.h"
 #include "platform/runtime/date.h"
 #include "platform/session/session.h"
 #include "tasks/egg_month_scan.h"
@@ -14,12 +15,7 @@ namespace vq5::tasks {
 
 namespace {
 
-const Value& arg(const Args& args, std::size_t i) {
-    static const Value nil;
-    return i < args.size() ? args[i] : nil;
-}
-
-std::string text_arg(const Args& args, std::size_t i) {
+std::string text_or_date_arg(const Args& args, std::size_t i) {
     const Value& v = arg(args, i);
     if (v.is_date()) return format_dmy(v.as_date());
     return v.is_text() ? v.as_text() : std::string();
@@ -47,20 +43,20 @@ void register_procedures(Procedures& procedures) {
         return Value::logical(MIESIACE_JAJ(s, date_arg(a, 0), date_arg(a, 1)));
     });
     procedures.add("MIESIAC_JAJ", [](Session& s, Args& a) {
-        return Value::logical(MIESIAC_JAJ(s, text_arg(a, 0), date_arg(a, 1), date_arg(a, 2)));
+        return Value::logical(MIESIAC_JAJ(s, text_or_date_arg(a, 0), date_arg(a, 1), date_arg(a, 2)));
     });
     procedures.add("K_MIES_XX",
-                   [](Session&, Args& a) { return Value::text(K_MIES_XX(text_arg(a, 0))); });
+                   [](Session&, Args& a) { return Value::text(K_MIES_XX(text_or_date_arg(a, 0))); });
     procedures.add("NUMER_FV",
-                   [](Session&, Args& a) { return Value::text(NUMER_FV(text_arg(a, 0))); });
+                   [](Session&, Args& a) { return Value::text(NUMER_FV(text_or_date_arg(a, 0))); });
     procedures.add("ILE_SZT", [](Session&, Args& a) {
         const Value& quantity = arg(a, 1);
-        return Value::number(ILE_SZT(text_arg(a, 0), number_arg(a, 1)),
+        return Value::number(ILE_SZT(text_or_date_arg(a, 0), number_arg(a, 1)),
                              quantity.is_number() ? quantity.decimals() : 0);
     });
     procedures.add("LISTING", [](Session& s, Args& a) {
         const double count = number_arg(a, 0);
-        LISTING(s, std::abs(count) < 1e6 ? static_cast<int>(count) : 0, text_arg(a, 1));
+        LISTING(s, std::abs(count) < 1e6 ? static_cast<int>(count) : 0, text_or_date_arg(a, 1));
         return Value();
     });
 }
