@@ -64,10 +64,8 @@ constexpr std::array kSystemNames = {
     "REP_CENABO",
     "RIVO_REP",
     "REP_CENA",
-    // the viewer's keys whose parts come later: the page printer, the calculator, the editor
+    // the viewer's key whose part comes later: the page printer
     "W32TYPEFILE",
-    "KALK",
-    "MEDIT",
 };
 
 template <std::size_t N>

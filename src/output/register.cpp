@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "output/editor.h"
 #include "output/pdf_register.h"
 #include "output/print_register.h"
 #include "output/report_file_copy.h"
@@ -35,6 +36,7 @@ void register_procedures(Procedures& procedures) {
     });
     register_print_procedures(procedures);
     register_pdf_procedures(procedures);
+    register_editor_procedures(procedures);
 }
 
 }  // namespace vq5::output

@@ -1,24 +1,12 @@
 #include "ui/register.h"
 
+#include "platform/runtime/args.h"
 #include "platform/session/session.h"
+#include "ui/calculator.h"
 #include "ui/config_lookup.h"
 #include "ui/message_window.h"
 
 namespace vq5::ui {
-
-namespace {
-
-const Value& arg(const Args& args, std::size_t i) {
-    static const Value nil;
-    return i < args.size() ? args[i] : nil;
-}
-
-std::string_view text_arg(const Args& args, std::size_t i) {
-    const Value& v = arg(args, i);
-    return v.is_text() ? std::string_view(v.as_text()) : std::string_view();
-}
-
-}  // namespace
 
 void register_procedures(Procedures& procedures) {
     procedures.add("_OKNO_", [](Session& s, Args& args) {
@@ -34,6 +22,8 @@ void register_procedures(Procedures& procedures) {
         if (section.is_text()) return GETCFGVALUE(s, text_arg(args, 0), section.as_text());
         return GETCFGVALUE(s, text_arg(args, 0));
     });
+    procedures.add("KALK", [](Session& s, Args&) { return Value::logical(KALK(s)); });
+    procedures.add("KALKULATOR", [](Session& s, Args&) { return Value::logical(KALKULATOR(s)); });
 }
 
 }  // namespace vq5::ui

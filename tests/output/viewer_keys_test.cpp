@@ -177,8 +177,8 @@ TEST_F(PrintKeys, AltKStartsTheCalculator) {
     EXPECT_TRUE(v.calls_of("KALK")[0].args.empty());
 }
 
-// Until the calculator and the editor are part of the program, their names go to the
-// registry's handler of names it lacks; the viewer goes on after its answer.
+// A name the registry lacks (here the calculator, which lives in a layer this session does not
+// register) goes to the registry's handler; the viewer goes on after its answer.
 TEST(ViewerKeys, NamesTheRegistryLacksGoToItsHandler) {
     ViewerSession v;
     v.tree().file("rob/wydruk01.prn", "x\r\n");
@@ -187,9 +187,9 @@ TEST(ViewerKeys, NamesTheRegistryLacksGoToItsHandler) {
         asked.emplace_back(name);
         return Value();
     });
-    v.keys_then_esc({key::kAltK, key::kAltW});
+    v.keys_then_esc({key::kAltK, key::kAltK});
     READTEXT(v.s(), kReport);
-    EXPECT_EQ(asked, (Strings{"KALK", "MEDIT"}));
+    EXPECT_EQ(asked, (Strings{"KALK", "KALK"}));
     EXPECT_TRUE(v.keys().script_empty());
 }
 
