@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/demo/demo_catalog.h"
+#include "cli/demo/demo_real_size.h"
+#include "cli/demo/demo_rng.h"
 #include "db/catalog_documents.h"
 #include "db/catalog_partners.h"
 #include "db/catalog_stock_items.h"
@@ -21,24 +23,6 @@
 namespace vq5::demo {
 
 namespace {
-
-// The demo documents are numbered and priced from this generator, so a seed gives the same
-// directory on every machine (the standard distributions differ between libraries).
-class Rng {
-  public:
-    explicit Rng(std::uint32_t seed)
-        : state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
-    std::uint32_t next() {
-        state_ ^= state_ >> 12;
-        state_ ^= state_ << 25;
-        state_ ^= state_ >> 27;
-        return static_cast<std::uint32_t>((state_ * 0x2545F4914F6CDD1DULL) >> 32);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-  private:
-    std::uint64_t state_;
-};
 
 constexpr int kTableArea = 2;
 constexpr int kScratchNumber = 1;
@@ -116,12 +100,17 @@ class DemoWriter {
           rng_(o.seed),
           site_(demo_site(o.date)),
           month_(month_folder(o.date)),
-          moves_(demo_items().size()) {}
+          catalogue_(o.real_size ? kRealCatalogue : CatalogueSize{}, o.seed),
+          moves_(catalogue_.items().size()) {}
 
     bool run() {
-        const auto items = demo_items();
+        const auto items = catalogue_.items();
         for (std::size_t i = 0; i < items.size(); ++i) {
             (std::string_view(items[i].group) == "JAJA" ? eggs_ : others_).push_back(i);
+        }
+        for (const DemoPartner& p : catalogue_.partners()) {
+            if (p.odb[0] == '1') customers_.push_back(&p);
+            if (p.odb[0] == '2') suppliers_.push_back(&p);
         }
         summary_.month = month_;
         return company() && documents() && stock_items() && other_month_tables() &&
@@ -251,12 +240,7 @@ class DemoWriter {
 
     const DemoPartner* pick_partner(const DemoDocumentType& type) {
         if (type.rd[0] == 'S') return nullptr;  // retail sales have no partner
-        const auto partners = demo_partners();
-        const char want = type.s_z[0] == 'Z' ? '2' : '1';
-        std::vector<const DemoPartner*> fit;
-        for (const DemoPartner& p : partners) {
-            if (p.odb[0] == want) fit.push_back(&p);
-        }
+        const std::vector<const DemoPartner*>& fit = type.s_z[0] == 'Z' ? suppliers_ : customers_;
         return fit[static_cast<std::size_t>(rng_.below(static_cast<int>(fit.size())))];
     }
 
@@ -275,7 +259,7 @@ class DemoWriter {
         const std::uint32_t number = ++last_numbers_[type_no];
         const bool receipt = type.r_p[0] == 'P';
 
-        const auto items = demo_items();
+        const auto items = catalogue_.items();
         const int n_lines = o_.real_size ? kRealLinesPerDocument : 2 + rng_.below(7);
         std::vector<PlannedLine> planned;
         std::size_t item_no = static_cast<std::size_t>(rng_.below(static_cast<int>(items.size())));
@@ -327,7 +311,7 @@ class DemoWriter {
         const std::string odb = partner ? partner->odb : "";
         const JulianDay day = plan.day;
 
-        const auto items = demo_items();
+        const auto items = catalogue_.items();
         double net_total = 0, vat_total = 0;
         Filler l(lines, error_);
         int lp = 0;
@@ -394,7 +378,7 @@ class DemoWriter {
         const auto fields = db::stock_item_fields(site_);
         table::Table* t = create(db::kStockItemTable, fields);
         if (t == nullptr) return false;
-        const auto items = demo_items();
+        const auto items = catalogue_.items();
         const JulianDay first = o_.date - split_date(o_.date).day + 1;
         Filler f(*t, error_);
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -451,7 +435,7 @@ class DemoWriter {
             if (t == nullptr) return false;
             const char kind = r.name == "zo" ? '1' : r.name == "zd" ? '2' : 0;
             Filler f(*t, error_);
-            for (const DemoPartner& p : demo_partners()) {
+            for (const DemoPartner& p : catalogue_.partners()) {
                 if (p.odb[0] != kind) continue;
                 if (!(f.append() && f.text("ODB", p.odb) && f.text("NODB", p.nodb) &&
                       f.text("UODB", p.uodb) && f.text("KODB", p.kodb) && f.text("MODB", p.modb) &&
@@ -612,11 +596,13 @@ class DemoWriter {
     Rng rng_;
     db::Site site_;
     std::string month_;
+    const Catalogue catalogue_;
     std::vector<Movement> moves_;
     std::vector<std::uint32_t> last_numbers_;
     // The egg trade has its own stream, so the other documents stay as they were without it.
     Rng egg_rng_{o_.seed ^ 0x5EEDE66u};
     std::vector<std::size_t> eggs_, others_;
+    std::vector<const DemoPartner*> customers_, suppliers_;  // codes 1..., codes 2...
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Writes a demo data directory through the engine: the company table, the month folder of the
 // chosen day with the stock-item and document tables created from the table catalogue and
-// indexed with its keys, and a small believable data set (or a month of about a million
-// document lines for benchmarks); before it a year of month folders holding the egg trade
-// (invoices paid cash and on credit, till sales, deliveries) for the egg report.
+// indexed with its keys, and a small believable data set (or, for benchmarks, a wholesaler's
+// month: 100,000 items, 100,000 documents of ten lines, a few thousand partners); before it a
+// year of month folders holding the egg trade (invoices paid cash and on credit, till sales,
+// deliveries) for the egg report.
 #pragma once
 
 #include <cstdint>

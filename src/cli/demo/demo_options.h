@@ -14,7 +14,7 @@ struct DemoOptions {
     std::string dir;
     JulianDay date = 0;      // the day the data set is made for; its month is the current one
     std::uint32_t seed = 1;  // the same seed gives the same files
-    bool real_size = false;  // about a million document lines in the month (benchmarks)
+    bool real_size = false;  // 100,000 items and a million document lines (benchmarks)
 };
 
 // The options, or nullopt with `error` set. Without --date the day is `today`.
