@@ -64,8 +64,6 @@ constexpr std::array kSystemNames = {
     "REP_CENABO",
     "RIVO_REP",
     "REP_CENA",
-    // the viewer's key whose part comes later: the page printer
-    "W32TYPEFILE",
 };
 
 template <std::size_t N>

@@ -9,6 +9,7 @@
 #include "output/report_file_copy.h"
 #include "output/viewer.h"
 #include "output/viewer_report.h"
+#include "output/w32_register.h"
 #include "platform/runtime/args.h"
 #include "platform/session/session.h"
 
@@ -37,6 +38,7 @@ void register_procedures(Procedures& procedures) {
     register_print_procedures(procedures);
     register_pdf_procedures(procedures);
     register_editor_procedures(procedures);
+    register_page_print_procedures(procedures);
 }
 
 }  // namespace vq5::output

@@ -1,0 +1,108 @@
+#include "output/w32_typefile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "output/print_open_error.h"
+#include "output/w32_render.h"
+#include "platform/fs/shared_file.h"
+#include "platform/print/page_printer.h"
+#include "platform/print/page_printer_output.h"
+#include "platform/print/print_system.h"
+#include "ui/message_window.h"
+
+namespace vq5::output {
+
+namespace {
+
+// A top margin below this (device units) is inside the printer's own border, which the first
+// line would touch: the margin grows by a character's height.
+constexpr double kLowTopMargin = 100;
+// Device units the left margin grows by for each margin character.
+constexpr double kMarginUnit = 12;
+
+// Waits for a key, as the stations' alerts do.
+void alert(Session& s, std::string_view text) {
+    ui::OKNO_(s.console(), text, Value::number(0));
+}
+
+// Up to one block at an offset; fewer bytes only at the end of the file. nullopt when the
+// file cannot be read.
+std::optional<std::string> read_block(int fd, off_t at) {
+    std::string block(kW32Block, '\0');
+    std::size_t got = 0;
+    while (got < block.size()) {
+        const ssize_t n =
+            ::pread(fd, block.data() + got, block.size() - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    block.resize(got);
+    return block;
+}
+
+std::optional<print::PagePrinter> make_printer(Session& s, std::string_view name) {
+    print::PrintSystem system = print::PrintSystem::standard();
+    fs::Result<print::PrinterTarget> target = print::page_printer_target(system, name, s.paths());
+    if (!target) return std::nullopt;
+    fs::Result<print::PagePrinter> printer = print::PagePrinter::create(target.value());
+    if (!printer) return std::nullopt;
+    return std::move(printer.value());
+}
+
+}  // namespace
+
+bool W32TYPEFILE(Session& s, std::string_view file, std::string_view printer_name, int margin,
+                 long from, long to) {
+    std::optional<fs::SharedFile> in;
+    const bool opened = open_with_retry(s, file, [&]() -> fs::Status {
+        fs::Result<std::string> path = s.paths().resolve(file);
+        if (!path) return path.error();
+        fs::Result<fs::SharedFile> f =
+            fs::SharedFile::open(path.value(), fs::ShareMode::shared, fs::Access::read_only);
+        if (!f) return f.error();
+        in = std::move(f.value());
+        return {};
+    });
+    if (!opened) return false;
+
+    std::optional<print::PagePrinter> printer = make_printer(s, printer_name);
+    if (!printer) {
+        alert(s, "Cannot Create Printer");
+        return false;
+    }
+    if (printer->top_margin() < kLowTopMargin) {
+        printer->set_top_margin(printer->top_margin() + printer->char_height());
+    }
+    if (!printer->start_doc(kW32DocumentName).ok()) {
+        alert(s, "StartDoc() failed");
+        return false;
+    }
+    printer->set_bottom_margin(printer->page_height() - 2 * printer->top_margin());
+    printer->set_left_margin(printer->left_margin() + kMarginUnit * margin);
+    // The first line starts at the margins as they are now.
+    printer->move_to(printer->left_margin(), printer->top_margin());
+    printer->set_pen(print::Pen{1, 0x000000});
+
+    W32Renderer renderer(
+        *printer,
+        [&s](std::string_view name) -> std::optional<std::string> {
+            fs::Result<std::string> path = s.paths().resolve(name);
+            return path ? std::optional<std::string>(path.value()) : std::nullopt;
+        },
+        from, to);
+    const bool read = render_blocks(
+        renderer, [&](std::size_t at) { return read_block(in->fd(), static_cast<off_t>(at)); });
+    // What was rendered before a read failure still goes to the printer.
+    if (!printer->end_doc().ok() || !read) {
+        alert(s, "Drukarka nie przyjela wydruku");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vq5::output
