@@ -27,31 +27,31 @@ struct LookupTable {
     bool (*outdated)(Session&, const Site&);
 };
 
-bool keep_lookup_table(Session& s, std::string_view hh, const LookupTable& spec) {
-    const AuxiliaryTable& catalogue = auxiliary_table(spec.name);
-    const std::string file = std::string(spec.name) + ".dbf";
+bool keep_lookup_table(Session& s, std::string_view hh, const LookupTable& lookup) {
+    const AuxiliaryTable& catalogue = auxiliary_table(lookup.name);
+    const std::string file = std::string(lookup.name) + ".dbf";
     const Site site = read_site(s, hh);
-    s.areas().select(spec.area);
-    (void)s.areas().close(spec.area);
-    if (!fs::file_exists(s.paths(), file) && spec.wanted(site)) {
-        (void)create_from_layout(s, spec.name, *catalogue.layout, site);
+    s.areas().select(lookup.area);
+    (void)s.areas().close(lookup.area);
+    if (!fs::file_exists(s.paths(), file) && lookup.wanted(site)) {
+        (void)create_from_layout(s, lookup.name, *catalogue.layout, site);
     }
     if (!fs::file_exists(s.paths(), file)) return true;
 
-    if (!open_alone(s, spec.area, spec.name, spec.name, kOpenAttempts)) {
+    if (!open_alone(s, lookup.area, lookup.name, lookup.name, kOpenAttempts)) {
         ui::OKNO_(s.console(), "Plik " + file + " niedostepny");
         return false;
     }
-    if (spec.outdated(s, site)) {
+    if (lookup.outdated(s, site)) {
         RebuildPlan plan;
-        plan.table = std::string(spec.name);
-        plan.alias = std::string(spec.name);
-        plan.description = layout_description(spec.name, *catalogue.layout, site);
+        plan.table = std::string(lookup.name);
+        plan.alias = std::string(lookup.name);
+        plan.description = layout_description(lookup.name, *catalogue.layout, site);
         plan.merge_second_copy = false;
         if (!rebuild_table(s, plan)) return false;
     }
     if (!build_index_files(s, "", catalogue.indexes)) return false;
-    (void)s.areas().close(spec.area);
+    (void)s.areas().close(lookup.area);
     return true;
 }
 
