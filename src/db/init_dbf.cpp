@@ -40,19 +40,19 @@ bool open_index(Session& s, const std::string& name) {
     return path.ok() && s.areas().current().open_index(path.value()).ok();
 }
 
-bool already_rebuilt(Session& s) {
+}  // namespace
+
+bool rebuilt_this_run(Session& s) {
     const Value* done = s.vars().find("BYLO_INDEKSOWANIE");
     return done && done->is_logical() && done->as_logical();
 }
-
-}  // namespace
 
 Outcome open_index_list(Run& run, const IndexList& list, bool& result) {
     Session& s = run.s;
     for (const std::string& name : list.required) {
         if (!fs::file_exists(s.paths(), name + ".ntx") || !open_index(s, name)) {
             // A rebuild that has just run and still left it missing would only run again.
-            if (already_rebuilt(s)) {
+            if (rebuilt_this_run(s)) {
                 unavailable(s, name);
                 return Outcome::failed;
             }

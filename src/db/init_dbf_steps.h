@@ -40,8 +40,13 @@ struct IndexList {
 };
 Outcome open_index_list(Run& run, const IndexList& list, bool& result);
 
-// The index rebuild, called when the start-up open finds an index missing.
+// The index rebuild, called when the start-up open finds an index missing or the stock items
+// too narrow.
 bool hand_over_to_rebuild(Run& run);
+
+// The maintenance run has already run in this run of the program: handing over again could
+// only repeat it without end, so what is still missing is reported instead.
+bool rebuilt_this_run(Session& s);
 
 // True when a field of the current area's table begins with `prefix` (letter case ignored).
 bool has_field_beginning(Session& s, std::string_view prefix);

@@ -105,7 +105,7 @@ void find_external_catalogue(Session& s) {
 Outcome open_stock_items(Run& run, bool& result) {
     Session& s = run.s;
     const std::string as = in_month(run, "as");
-    if (exists(s, as + ".dbf") && !exists(s, as + ".ntx")) {
+    if (exists(s, as + ".dbf") && !exists(s, as + ".ntx") && !rebuilt_this_run(s)) {
         result = hand_over_to_rebuild(run);
         return Outcome::handed_over;
     }
@@ -116,7 +116,7 @@ Outcome open_stock_items(Run& run, bool& result) {
     if (FILE_X(s, "KOD20.TXT")) {
         table::Table& t = s.areas().current().table();
         const std::optional<int> kod13 = t.field_index("KOD13");
-        if (!kod13 || t.field(*kod13).width < 20) {
+        if ((!kod13 || t.field(*kod13).width < 20) && !rebuilt_this_run(s)) {
             (void)s.areas().close(kStockItems);
             if (NET_USE(s, as, "as", true, 1)) {
                 (void)s.areas().close(kStockItems);

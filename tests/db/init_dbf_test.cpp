@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "db/db_session.h"
 #include "db/net_use.h"
@@ -161,6 +162,27 @@ TEST_F(InitDbfTest, IndexStillMissingAfterARebuildFailsInsteadOfLooping) {
     EXPECT_FALSE(INIT_DBF(db.s()));
     EXPECT_TRUE(called.empty());
     EXPECT_TRUE(said(seen, "Plik 26\\03\\dow2 niedostepny"));
+}
+
+// KOD20.TXT asks for 20-character bar codes: a station alone hands over to the maintenance run,
+// which widens them; after a maintenance run the table is used as it is rather than rebuilt
+// again without end.
+TEST_F(InitDbfTest, WiderBarCodesAreMadeByTheMaintenanceRunOnce) {
+    fixture.site.files.insert("KOD13.TXT");
+    make();
+    std::ofstream(db.path("KOD20.TXT")) << "x";
+    signed_on(true);
+    ASSERT_TRUE(INIT_DBF(db.s()));
+    const table::Table& as = area(2).table();
+    EXPECT_EQ(as.field(*as.field_index("KOD13")).width, 20);
+    EXPECT_EQ(db.s().vars().get("LEN_KOD13").as_number(), 20);
+
+    ASSERT_TRUE(db.s().areas().close_all().ok());
+    testing::make_indexed(db, "26/03/as", stock_item_fields(fixture.site),
+                          stock_item_indexes(fixture.site), 1);
+    signed_on();
+    ASSERT_TRUE(INIT_DBF(db.s())) << "13 wide again, but the maintenance run has run";
+    EXPECT_EQ(area(2).table().field(*area(2).table().field_index("KOD13")).width, 13);
 }
 
 TEST_F(InitDbfTest, EmptyDirectoryFailsOnTheStockItems) {
