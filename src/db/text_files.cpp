@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/fs/fd_io.h"
 #include "platform/fs/folders.h"
 
 namespace vq5::db {
@@ -38,33 +39,6 @@ Fd open_path(const Session& s, std::string_view file, int flags) {
     return Fd(::open(path.value().c_str(), flags | O_CLOEXEC, 0666));
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Reads up to size bytes at offset; fewer only at the end of the file.
-std::string read_at(int fd, off_t offset, std::size_t size) {
-    std::string block(size, '\0');
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n =
-            ::pread(fd, block.data() + got, size - got, offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    block.resize(got);
-    return block;
-}
-
 // The folder part of a DOS name ("raporty\x.txt" -> "raporty"); empty when it has none.
 std::string_view folder_of(std::string_view file) {
     const std::size_t last = file.find_last_of("\\/");
@@ -80,14 +54,14 @@ void DOKLEJ_TXT(Session& s, std::string_view file, std::string_view line) {
     // Appending in one write keeps the lines of two stations writing at once apart.
     Fd existing = open_path(s, file, O_WRONLY | O_APPEND);
     if (existing.ok()) {
-        (void)write_all(existing.get(), bytes);
+        (void)fs::write_all(existing.get(), bytes, std::string(file));
         return;
     }
     if (std::string_view folder = folder_of(file); !folder.empty()) {
         (void)fs::make_folders(s.paths(), folder);
     }
     Fd created = open_path(s, file, O_WRONLY | O_APPEND | O_CREAT);
-    if (created.ok()) (void)write_all(created.get(), bytes);
+    if (created.ok()) (void)fs::write_all(created.get(), bytes, std::string(file));
 }
 
 void FDOKLEJ(Session& s, std::string_view target, std::string_view source,
@@ -105,7 +79,10 @@ void FDOKLEJ(Session& s, std::string_view target, std::string_view source,
         if (limit && written >= *limit) return;
         if (offset >= size) return;
         const std::size_t left = static_cast<std::size_t>(size - offset);
-        const std::string block = read_at(in.get(), offset, std::min(left, kLineBlock));
+        fs::Result<std::string> read =
+            fs::read_at(in.get(), std::string(source), offset, std::min(left, kLineBlock));
+        if (!read) return;
+        const std::string& block = read.value();
         std::size_t end = block.find(kLineEnd);
         std::size_t next = 0;
         if (end != std::string::npos) {
@@ -122,14 +99,14 @@ void FDOKLEJ(Session& s, std::string_view target, std::string_view source,
         if (end == 0) continue;
         std::string line = block.substr(0, end);
         line += kLineEnd;
-        if (!write_all(out.get(), line)) return;
+        if (!fs::write_all(out.get(), line, std::string(target))) return;
         ++written;
     }
 }
 
 bool write_new_text_file(Session& s, std::string_view file, std::string_view bytes) {
     Fd out = open_path(s, file, O_WRONLY | O_CREAT | O_TRUNC);
-    return out.ok() && write_all(out.get(), bytes);
+    return out.ok() && fs::write_all(out.get(), bytes, std::string(file)).ok();
 }
 
 }  // namespace vq5::db

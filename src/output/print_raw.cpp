@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "output/print_open_error.h"
+#include "platform/fs/fd_io.h"
 #include "platform/fs/shared_file.h"
 
 namespace vq5::output {
@@ -17,18 +18,8 @@ constexpr char kCr = '\r';
 // Up to one block at an offset; fewer bytes only at the end of the file. nullopt when the
 // file cannot be read.
 std::optional<std::string> read_block(int fd, off_t at) {
-    std::string block(kRawBlock, '\0');
-    std::size_t got = 0;
-    while (got < block.size()) {
-        const ssize_t n =
-            ::pread(fd, block.data() + got, block.size() - got, at + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    block.resize(got);
-    return block;
+    fs::Result<std::string> block = fs::read_at(fd, "", at, kRawBlock);
+    return block ? std::optional<std::string>(std::move(block.value())) : std::nullopt;
 }
 
 // The lines of the range go to the printer; those before it are passed over.

@@ -6,24 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/fs/fd_io.h"
+
 namespace vq5::output {
 
 namespace {
 
 // Enough for a few dozen report lines per read; paging a window costs one read.
 constexpr std::size_t kReadAhead = std::size_t{16} * 1024;
-
-std::size_t pread_full(int fd, char* into, std::size_t length, std::int64_t offset) {
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, into + got, length - got,
-                                  static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
 
 }  // namespace
 
@@ -45,10 +35,7 @@ std::string_view ReportFile::bytes_at(std::int64_t offset, std::size_t length) {
         offset >= ahead_offset_ && offset + static_cast<std::int64_t>(length) <=
                                        ahead_offset_ + static_cast<std::int64_t>(ahead_.size());
     if (!covered) {
-        ahead_.resize(std::max(length, kReadAhead));
-        ahead_.resize(file_.is_open() && offset >= 0
-                          ? pread_full(file_.fd(), ahead_.data(), ahead_.size(), offset)
-                          : 0);
+        ahead_ = read_block(offset, std::max(length, kReadAhead));
         ahead_offset_ = offset;
     }
     const auto from = static_cast<std::size_t>(offset - ahead_offset_);
@@ -57,10 +44,9 @@ std::string_view ReportFile::bytes_at(std::int64_t offset, std::size_t length) {
 }
 
 std::string ReportFile::read_block(std::int64_t offset, std::size_t length) const {
-    std::string block(length, '\0');
-    block.resize(
-        file_.is_open() && offset >= 0 ? pread_full(file_.fd(), block.data(), length, offset) : 0);
-    return block;
+    if (!file_.is_open() || offset < 0) return {};
+    fs::Result<std::string> block = fs::read_at(file_.fd(), file_.path(), offset, length);
+    return block ? std::move(block.value()) : std::string();
 }
 
 }  // namespace vq5::output

@@ -7,6 +7,7 @@
 
 #include "output/print_open_error.h"
 #include "output/w32_render.h"
+#include "platform/fs/fd_io.h"
 #include "platform/fs/shared_file.h"
 #include "platform/print/page_printer.h"
 #include "platform/print/page_printer_output.h"
@@ -31,18 +32,8 @@ void alert(Session& s, std::string_view text) {
 // Up to one block at an offset; fewer bytes only at the end of the file. nullopt when the
 // file cannot be read.
 std::optional<std::string> read_block(int fd, off_t at) {
-    std::string block(kW32Block, '\0');
-    std::size_t got = 0;
-    while (got < block.size()) {
-        const ssize_t n =
-            ::pread(fd, block.data() + got, block.size() - got, at + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    block.resize(got);
-    return block;
+    fs::Result<std::string> block = fs::read_at(fd, "", at, kW32Block);
+    return block ? std::optional<std::string>(std::move(block.value())) : std::nullopt;
 }
 
 std::optional<print::PagePrinter> make_printer(Session& s, std::string_view name) {

@@ -1,4 +1,5 @@
 #include "platform/fs/atomic_replace.h"
+#include "platform/fs/fd_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,18 +23,6 @@ int create_temporary(const std::string& path, std::string& temp_path) {
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
-}
-
-Status write_all(int fd, std::string_view content, const std::string& path) {
-    while (!content.empty()) {
-        ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno_error("write", path, errno);
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
 }
 
 // Gives the new file what the old one had, so other stations keep their access to it.

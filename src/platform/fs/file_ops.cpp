@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/fd_io.h"
 #include "platform/fs/shared_file.h"
 
 namespace vq5::fs {
@@ -46,19 +47,6 @@ Result<SharedFile> claim_for_removal(std::string_view what, const std::string& p
     return SharedFile();
 }
 
-Status write_all(int fd, const char* data, std::size_t size, const std::string& path) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno_error("write", path, errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return {};
-}
-
 Status copy_bytes(int from_fd, const std::string& from, int to_fd, const std::string& to) {
     std::vector<char> buffer(64 * 1024);
     for (;;) {
@@ -68,7 +56,9 @@ Status copy_bytes(int from_fd, const std::string& from, int to_fd, const std::st
             return errno_error("read", from, errno);
         }
         if (got == 0) return {};
-        if (Status put = write_all(to_fd, buffer.data(), static_cast<std::size_t>(got), to); !put) {
+        if (Status put = write_all(
+                to_fd, std::string_view(buffer.data(), static_cast<std::size_t>(got)), to);
+            !put) {
             return put;
         }
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/fs/fd_io.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::print {
@@ -41,17 +42,6 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-fs::Status write_all(int fd, const char* data, std::size_t n, const std::string& name) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return fs::errno_error("print to", name, errno);
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return {};
-}
-
 // Reads the file block by block and hands each block on; stops at the first refusal.
 template <typename Send>
 fs::Status each_block(const std::string& path, Send send) {
@@ -80,8 +70,9 @@ fs::Status to_device(const std::string& pdf, const std::string& device) {
         fd = ::open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return fs::errno_error("open printer", device, errno);
-    fs::Status sent = each_block(
-        pdf, [&](const char* data, std::size_t n) { return write_all(fd, data, n, device); });
+    fs::Status sent = each_block(pdf, [&](const char* data, std::size_t n) {
+        return fs::write_all(fd, std::string_view(data, n), device, "print to");
+    });
     if (::close(fd) != 0 && errno != EINTR && sent) sent = fs::errno_error("close", device, errno);
     return sent;
 }

@@ -1,4 +1,5 @@
 #include "platform/print/raw_printer.h"
+#include "platform/fs/fd_io.h"
 
 #include <unistd.h>
 
@@ -11,18 +12,6 @@ namespace {
 
 // Large enough that a report goes out in few writes, small enough for any device driver.
 constexpr std::size_t kFlushAt = 64 * 1024;
-
-fs::Status write_all(int fd, std::string_view bytes, const std::string& name) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fs::errno_error("print to", name, errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -78,7 +67,7 @@ fs::Status RawPrinter::write(std::string_view bytes) {
 
 fs::Status RawPrinter::flush() {
     if (failed_) return *failed_;
-    fs::Status sent = job_ ? job_->write(buffer_) : write_all(fd_, buffer_, name_);
+    fs::Status sent = job_ ? job_->write(buffer_) : fs::write_all(fd_, buffer_, name_, "print to");
     buffer_.clear();
     if (!sent) failed_ = sent.error();
     return sent;
