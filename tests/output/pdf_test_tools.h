@@ -3,36 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "output/pdf_printer_codes.h"
+#include "support/shell.h"
 
 namespace vq5::output::testing {
 
-// What a command printed on its standard output and how it ended.
-struct ToolRun {
-    int exit_code = -1;
-    std::string out;
-};
-
-inline ToolRun run_tool(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    char block[4096];
-    for (std::size_t n; (n = ::fread(block, 1, sizeof block, pipe)) > 0;) run.out.append(block, n);
-    const int status = ::pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-inline bool have_tool(const std::string& name) {
-    return run_tool("command -v " + name + " >/dev/null").exit_code == 0;
-}
+using vq5::testing::have_tool;
+using vq5::testing::run_tool;
+using vq5::testing::ToolRun;
 
 // The lines of a text, without their line ends.
 inline std::vector<std::string> split_lines(const std::string& text) {

@@ -16,7 +16,6 @@ namespace vq5::output {
 namespace {
 
 using namespace testing;
-using print::testing::PrivateCupsd;
 
 constexpr const char* kReport = "rob\\wydruk01.prn";
 
@@ -30,32 +29,7 @@ std::string report() {
     return text + "\x1B\x45 RAZEM\x1B\x46\r\n\x0C";
 }
 
-class PrintCupsViewer : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        // The printer comes from vat.ini and the scheduler, not from the person running this.
-        ::unsetenv("LPDEST");
-        ::unsetenv("PRINTER");
-        cupsd_ = new PrivateCupsd();
-        why_not_ = new std::string(cupsd_->start());
-        if (why_not_->empty()) ::setenv("HOME", cupsd_->dir().c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete cupsd_;
-        delete why_not_;
-        cupsd_ = nullptr;
-        why_not_ = nullptr;
-    }
-    void SetUp() override {
-        if (!why_not_->empty()) GTEST_SKIP() << *why_not_;
-    }
-
-    static PrivateCupsd* cupsd_;
-    static std::string* why_not_;
-};
-
-PrivateCupsd* PrintCupsViewer::cupsd_ = nullptr;
-std::string* PrintCupsViewer::why_not_ = nullptr;
+class PrintCupsViewer : public print::testing::CupsdSuite {};
 
 TEST_F(PrintCupsViewer, F5SendsTheReportToTheQueueUnchanged) {
     ViewerSession v;
@@ -71,7 +45,7 @@ TEST_F(PrintCupsViewer, F5SendsTheReportToTheQueueUnchanged) {
     EXPECT_TRUE(v.keys().script_empty());
 
     const std::string sent = "\r\n" + bytes;
-    const std::string received = cupsd_->received(sent.size());
+    const std::string received = cupsd()->received(sent.size());
     EXPECT_EQ(received.size(), sent.size());
     EXPECT_TRUE(received == sent) << "the queue's file differs from the report";
 }

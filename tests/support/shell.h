@@ -2,6 +2,8 @@
 // Python, which is the one that sees Debian's independent DBF readers.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -33,6 +35,24 @@ inline std::string run(const std::string& command, int* status = nullptr) {
     const int rc = ::pclose(p);
     if (status != nullptr) *status = rc;
     return out;
+}
+
+// What a command printed (with standard error) and its exit code (-1 when it did not exit).
+struct ToolRun {
+    int exit_code = -1;
+    std::string out;
+};
+
+inline ToolRun run_tool(const std::string& command) {
+    int status = -1;
+    ToolRun result;
+    result.out = run(command, &status);
+    result.exit_code = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline bool have_tool(const std::string& name) {
+    return run_tool("command -v " + name + " >/dev/null").exit_code == 0;
 }
 
 // Output of a Python script file run by the system's Python with one argument (a table).

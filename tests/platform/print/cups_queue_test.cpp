@@ -14,41 +14,15 @@ namespace {
 
 using testing::kQueue;
 using testing::kStopped;
-using testing::PrivateCupsd;
 
-class CupsQueueTest : public ::testing::Test {
+class CupsQueueTest : public print::testing::CupsdSuite {
   protected:
-    static void SetUpTestSuite() {
-        // The default printer must come from the scheduler, not from the person running this.
-        ::unsetenv("LPDEST");
-        ::unsetenv("PRINTER");
-        cupsd_ = new PrivateCupsd();
-        why_not_ = new std::string(cupsd_->start());
-        // No lpoptions of the user running the tests either.
-        if (why_not_->empty()) ::setenv("HOME", cupsd_->dir().c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete cupsd_;
-        delete why_not_;
-        cupsd_ = nullptr;
-        why_not_ = nullptr;
-    }
-    void SetUp() override {
-        if (!why_not_->empty()) GTEST_SKIP() << *why_not_;
-    }
-
-    static std::string received(std::size_t expected) { return cupsd_->received(expected); }
-
-    static PrivateCupsd* cupsd_;
-    static std::string* why_not_;
+    static std::string received(std::size_t expected) { return cupsd()->received(expected); }
 };
-
-PrivateCupsd* CupsQueueTest::cupsd_ = nullptr;
-std::string* CupsQueueTest::why_not_ = nullptr;
 
 TEST_F(CupsQueueTest, RawJobArrivesByteForByte) {
     PrintSystem ps = PrintSystem::standard();
-    fs::PathResolver paths(cupsd_->dir(), cupsd_->dir() + "/local");
+    fs::PathResolver paths(cupsd()->dir(), cupsd()->dir() + "/local");
     // Queue names are the scheduler's, in any letter case.
     fs::Result<PrinterTarget> target = ps.device("vq5raw", paths);
     ASSERT_TRUE(target.ok()) << target.error().message;

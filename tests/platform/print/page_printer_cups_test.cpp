@@ -13,6 +13,7 @@
 #include "platform/print/page_printer_output.h"
 #include "platform/print/print_system.h"
 #include "platform/print/private_cupsd.h"
+#include "support/shell.h"
 
 namespace vq5::print {
 namespace {
@@ -25,6 +26,7 @@ using testing::cups_detail::read_file;
 using testing::cups_detail::spawn;
 using testing::cups_detail::wait_for;
 using testing::cups_detail::write_file;
+using vq5::testing::run;
 
 constexpr const char* kQueue = "VQ5PDF";
 
@@ -65,16 +67,6 @@ std::string add_pdf_queue(const PrivateCupsd& cupsd) {
         spawn({find_tool("lpadmin"), "-p", kQueue, "-E", "-v", "file://" + device, "-P", ppd},
               cupsd.dir() + "/log/lpadmin-pdf.out");
     return wait_for(admin, 10s) == 0 ? device : std::string();
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char block[4096];
-    for (std::size_t n; (n = ::fread(block, 1, sizeof block, pipe)) > 0;) out.append(block, n);
-    ::pclose(pipe);
-    return out;
 }
 
 TEST(PagePrinterCups, DocumentArrivesAsAPdfJob) {

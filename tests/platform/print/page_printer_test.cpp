@@ -19,28 +19,15 @@
 #include "platform/fs/fs_test_tree.h"
 #include "platform/print/page_printer_output.h"
 #include "platform/runtime/cp852.h"
+#include "support/shell.h"
 
 namespace vq5::print {
 namespace {
 
 using fs::testing::TestTree;
 namespace stdfs = std::filesystem;
-
-struct ToolRun {
-    int exit_code = -1;
-    std::string out;
-};
-
-ToolRun run_tool(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return run;
-    char block[4096];
-    for (std::size_t n; (n = ::fread(block, 1, sizeof block, pipe)) > 0;) run.out.append(block, n);
-    const int status = ::pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using vq5::testing::run_tool;
+using vq5::testing::ToolRun;
 
 bool have_poppler() {
     return run_tool("command -v pdftotext && command -v pdfinfo").exit_code == 0;

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,5 +246,33 @@ class PrivateCupsd {
 }  // namespace cups_detail
 
 using cups_detail::PrivateCupsd;
+
+// A suite of tests that print to the private scheduler, started once for the suite; each test
+// skips, saying why, when it could not be started.
+class CupsdSuite : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // The printers come from the scheduler (and vat.ini), not from the person running this:
+        // no LPDEST, no PRINTER, no lpoptions of their own.
+        ::unsetenv("LPDEST");
+        ::unsetenv("PRINTER");
+        cupsd() = std::make_unique<PrivateCupsd>();
+        why_not() = cupsd()->start();
+        if (why_not().empty()) ::setenv("HOME", cupsd()->dir().c_str(), 1);
+    }
+    static void TearDownTestSuite() { cupsd().reset(); }
+    void SetUp() override {
+        if (!why_not().empty()) GTEST_SKIP() << why_not();
+    }
+
+    static std::unique_ptr<PrivateCupsd>& cupsd() {
+        static std::unique_ptr<PrivateCupsd> running;
+        return running;
+    }
+    static std::string& why_not() {
+        static std::string reason;
+        return reason;
+    }
+};
 
 }  // namespace vq5::print::testing
