@@ -8,6 +8,7 @@
 #include "db/auxiliary_steps.h"
 #include "db/auxiliary_support.h"
 #include "db/catalog_auxiliary.h"
+#include "db/run_facts.h"
 #include "db/site_reader.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -25,11 +26,6 @@ constexpr std::string_view kTable = "hlp\\rabat";
 constexpr std::string_view kSummary = "hlp\\rabat_";
 constexpr std::string_view kAlias = "cBieg";
 constexpr double kNoticeSeconds = 2;
-
-std::string text_field(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    return i ? std::string(t.raw_field(*i)) : std::string();
-}
 
 // The salesman of each discount that has none comes from the customer register, through the
 // task that knows where the site keeps it.

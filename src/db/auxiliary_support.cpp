@@ -15,15 +15,6 @@ std::string in_folder(std::string_view folder, std::string_view name) {
     return std::string(folder) + "\\" + std::string(name);
 }
 
-bool full_rebuild_asked(Session& s) {
-    return begins_with(state::text_of(s.vars(), "WWW"), "3");
-}
-
-int station_number(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
-}
-
 bool open_alone(Session& s, int area, std::string_view table, std::string_view alias,
                 int attempts) {
     s.areas().select(area);

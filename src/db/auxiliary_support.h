@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "db/catalog_layout.h"
+#include "db/run_facts.h"
 #include "platform/session/session.h"
 
 namespace vq5::db {
 
 // "26\03" + "as" -> "26\03\as"; an empty folder leaves the name as it is.
 std::string in_folder(std::string_view folder, std::string_view name);
-
-// The first argument of the run (WWW) begins with "3": the operator asked for a full rebuild.
-bool full_rebuild_asked(Session& s);
-
-// The station number, which names the scratch structure table of a creation.
-int station_number(Session& s);
 
 // Selects `area`, closes what is open there and opens `table` exclusively under `alias`
 // (NET_USE with `attempts`).

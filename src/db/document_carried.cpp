@@ -6,6 +6,7 @@
 
 #include "db/document_step_tools.h"
 #include "db/file_x.h"
+#include "db/run_facts.h"
 #include "db/table_rebuild.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
@@ -18,13 +19,6 @@ namespace {
 // Carried documents are numbered above every number a month gives out.
 constexpr double kCarriedNumberBase = 10000000;
 constexpr int kNumberWidth = 8;
-
-std::string text_field(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    if (!i) return {};
-    const Value v = t.get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
 
 std::uint32_t records_of(table::Table& t) {
     const table::Result<std::uint32_t> n = t.record_count();

@@ -4,6 +4,7 @@
 
 #include "db/catalog_documents.h"
 #include "db/document_step_tools.h"
+#include "db/run_facts.h"
 #include "db/table_rebuild.h"
 #include "platform/runtime/text.h"
 
@@ -44,15 +45,6 @@ bool rebuild_document_table(Session& s, std::string_view hh, std::string_view na
     if (deleted == DeletedRecords::dropped) return rebuild_table(s, plan);
     DeletedShown shown(s.areas());
     return rebuild_table(s, plan);
-}
-
-std::string company_text(Session& s, std::string_view field) {
-    table::Area& company = s.areas().area(kCompanyArea);
-    if (!company.in_use() || upper_az(company.alias()) != "FIRMA") return {};
-    const std::optional<int> i = company.table().field_index(field);
-    if (!i) return {};
-    const Value v = company.table().get(*i);
-    return v.is_text() ? v.as_text() : std::string();
 }
 
 }  // namespace vq5::db

@@ -18,8 +18,4 @@ enum class DeletedRecords { dropped, kept };
 bool rebuild_document_table(Session& s, std::string_view hh, std::string_view name,
                             std::string_view alias, DeletedRecords deleted);
 
-// The value of a field of the company record (work area 1, alias firma) as text; "" when the
-// company table is not open there or has no such field.
-std::string company_text(Session& s, std::string_view field);
-
 }  // namespace vq5::db

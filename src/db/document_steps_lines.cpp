@@ -9,6 +9,7 @@
 #include "db/document_step_tools.h"
 #include "db/document_steps.h"
 #include "db/file_x.h"
+#include "db/run_facts.h"
 #include "db/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"

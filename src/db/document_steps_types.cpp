@@ -6,6 +6,7 @@
 #include "db/document_step_tools.h"
 #include "db/document_steps.h"
 #include "db/file_x.h"
+#include "db/run_facts.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -66,13 +67,6 @@ double number_field(const table::Table& t, std::string_view name) {
     if (!i) return 0;
     const Value v = t.get(*i);
     return v.is_number() ? v.as_number() : 0;
-}
-
-std::string text_field(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    if (!i) return {};
-    const Value v = t.get(*i);
-    return v.is_text() ? v.as_text() : std::string();
 }
 
 // A period switch leaves the types of the month before in slow_old: where a type had already

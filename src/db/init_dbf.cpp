@@ -4,6 +4,7 @@
 #include "db/init_dbf_steps.h"
 #include "db/init_ntx.h"
 #include "db/nowe_dd.h"
+#include "db/run_facts.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
@@ -100,17 +101,10 @@ void link_buffer_to_stock(Session& s) {
     (void)dd.go_top();
 }
 
-std::string company_name(Session& s) {
-    table::Area& company = s.areas().area(1);
-    if (!company.in_use()) return {};
-    const std::optional<int> nodb = company.table().field_index("NODB");
-    return nodb ? upper_az(company.table().get(*nodb).as_text()) : std::string();
-}
-
 // A buffer left from the last run of a TRELBOK installation is posted as a document first.
 void post_left_buffer(Session& s) {
     table::Area& dd = s.areas().area(kStationBuffer);
-    if (!dd.in_use() || dd.eof() || !contains(company_name(s), "TRELBOK")) return;
+    if (!dd.in_use() || dd.eof() || !contains(upper_az(company_text(s, "NODB")), "TRELBOK")) return;
     s.vars().set("KLUCZ", Value::number(0));
     s.vars().set("DRUK_F", Value::logical(true));
     s.vars().set("M_NAZWA", Value::text("()"));

@@ -5,6 +5,7 @@
 #include "db/init_dbf_steps.h"
 #include "db/name_text.h"
 #include "db/net_use.h"
+#include "db/run_facts.h"
 #include "db/site_reader.h"
 #include "db/table_open.h"
 #include "db/tworz.h"
@@ -20,23 +21,11 @@ constexpr int kStationBuffer = 4;
 constexpr int kRates = 32;
 constexpr int kStationRates = 132;
 
-std::string company_name(Session& s) {
-    table::Area& company = s.areas().area(1);
-    if (!company.in_use()) return {};
-    const std::optional<int> nodb = company.table().field_index("NODB");
-    return nodb ? upper_az(company.table().get(*nodb).as_text()) : std::string();
-}
-
-int station(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
-}
-
 }  // namespace
 
 void run_start_up_jobs(Run& run) {
     Session& s = run.s;
-    if (contains(company_name(s), "ZIZAR")) {
+    if (contains(upper_az(company_text(s, "NODB")), "ZIZAR")) {
         Args one{Value::number(1)};
         s.call("WZ_FENTO", one);
     }
@@ -54,13 +43,13 @@ bool run_exchange_rates(Run& run) {
         return true;
     }
     (void)s.areas().close(kStationRates);
-    const std::string rates = "rob\\wal" + STR2(station(s));
+    const std::string rates = "rob\\wal" + STR2(station_number(s));
     const std::vector<table::FieldDef> fields = {{"WALUTA", 'C', 3, 0},
                                                  {"DATA", 'D', 8, 0},
                                                  {"KURS", 'N', 12, 6},
                                                  {"DATA_KURSU", 'D', 8, 0}};
     s.areas().select(kStationRates);
-    if (!TWORZ(s, describe(rates, fields), true, station(s)) ||
+    if (!TWORZ(s, describe(rates, fields), true, station_number(s)) ||
         !NET_USE(s, rates, "rob_wal", true, 1)) {
         ui::OKNO_(s.console(), "Plik wal.dbf niedostepny");
         return false;

@@ -5,6 +5,7 @@
 #include "db/file_x.h"
 #include "db/init_dbf_steps.h"
 #include "db/net_use.h"
+#include "db/run_facts.h"
 #include "db/site_reader.h"
 #include "db/table_open.h"
 #include "db/table_rebuild.h"
@@ -153,7 +154,7 @@ Outcome open_partner_registers(Run& run, bool& result) {
                 end_run(s);
             }
         }
-        if (run.company_exclusive || www_begins(s, "3") || needed_now(s, r.name, fields)) {
+        if (run.company_exclusive || full_rebuild_asked(s) || needed_now(s, r.name, fields)) {
             rebuild_register(run, r, site);
         }
 

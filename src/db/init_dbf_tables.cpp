@@ -6,6 +6,7 @@
 #include "db/init_dbf_steps.h"
 #include "db/name_text.h"
 #include "db/net_use.h"
+#include "db/run_facts.h"
 #include "db/site_reader.h"
 #include "db/table_open.h"
 #include "db/tworz.h"
@@ -23,19 +24,6 @@ constexpr int kStockItems = 2;
 constexpr int kCurrency = 12;
 constexpr int kBatches = 202;
 constexpr int kExternalCatalogue = 50;
-
-std::string text_field(table::Area& area, std::string_view field) {
-    if (!area.in_use()) return {};
-    const std::optional<int> i = area.table().field_index(field);
-    if (!i) return {};
-    const Value v = area.table().get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
-
-int number_var(Session& s, std::string_view name) {
-    const Value* v = s.vars().find(name);
-    return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
-}
 
 bool text_var_begins(Session& s, std::string_view name, std::string_view literal) {
     const Value* v = s.vars().find(name);
@@ -66,13 +54,13 @@ bool open_company(Run& run) {
         (void)s.areas().close(kCompany);
         if (!NET_USE(s, "firma", "firma", false, 1)) return false;
     }
-    s.vars().set("PLIK", Value::text("rob\\wydruk" + STR2(number_var(s, "STACJA")) + ".prn"));
+    s.vars().set("PLIK", Value::text("rob\\wydruk" + STR2(station_number(s)) + ".prn"));
     const bool branch_names = has_field_beginning(s, "NODB1");
     s.vars().set("JEST_NODB1", Value::text(branch_names ? "T" : "N"));
     if (company.table().field_index("ODDZIAL")) {
-        s.vars().set("M_ODDZIAL", Value::text(text_field(company, "ODDZIAL")));
+        s.vars().set("M_ODDZIAL", Value::text(text_field(company.table(), "ODDZIAL")));
     }
-    run.hh = run.folder.empty() ? month_folder_of(text_field(company, "BMR")) : run.folder;
+    run.hh = run.folder.empty() ? month_folder_of(text_field(company.table(), "BMR")) : run.folder;
     s.vars().set("HH", Value::text(run.hh));
     return true;
 }
@@ -94,7 +82,7 @@ void find_external_catalogue(Session& s) {
     s.areas().select(kExternalCatalogue);
     if (!NET_USE(s, "syriusz", "syriusz", false, 1)) return;
     table::Area& area = s.areas().current();
-    const std::string path = rtrim(text_field(area, "SCIEZKA"));
+    const std::string path = rtrim(text_field(area.table(), "SCIEZKA"));
     if (!area.eof() && !path.empty() && exists(s, path + "\\mat_art.dbf")) {
         s.vars().set("M_SYRIUSZ", Value::text(path));
     }
@@ -137,7 +125,8 @@ Outcome open_stock_items(Run& run, bool& result) {
     if (text_var_begins(s, "J_ATEST", "T") && has_field_beginning(s, "ATEST")) {
         s.vars().set("JEST_ATEST", Value::text("T"));
     }
-    if (number_var(s, "J_POZIOM") > 1 && !has_field_beginning(s, "CENAM")) {
+    const Value* level = s.vars().find("J_POZIOM");
+    if (level && level->is_number() && level->as_number() > 1 && !has_field_beginning(s, "CENAM")) {
         s.vars().set("J_POZIOM", Value::number(1));
     }
     s.vars().set("LEN_KOD13", Value::number(kod13 ? t.field(*t.field_index("KOD13")).width : 13));
@@ -236,7 +225,7 @@ bool make_ledger_journal(Run& run) {
     if (exists(s, fa_nx + ".dbf")) return true;
     const DocumentTable* journal = document_table("fa_nx");
     Site site = read_site(s, run.hh);
-    if (!TWORZ(s, describe(fa_nx, table_fields(*journal, site)), true, number_var(s, "STACJA"))) {
+    if (!TWORZ(s, describe(fa_nx, table_fields(*journal, site)), true, station_number(s))) {
         return false;
     }
     s.areas().select(kLedger);

@@ -10,6 +10,7 @@
 #include "db/nowe_dd.h"
 #include "db/partner_steps.h"
 #include "db/rec_lock.h"
+#include "db/run_facts.h"
 #include "db/site_reader.h"
 #include "db/stock_item_step.h"
 #include "db/transfer_queue.h"
@@ -28,20 +29,6 @@ namespace {
 
 constexpr int kCompany = 1;
 constexpr int kStationBuffer = 4;
-
-std::string company_text(Session& s, std::string_view field) {
-    table::Area& company = s.areas().area(kCompany);
-    if (!company.in_use()) return {};
-    const std::optional<int> i = company.table().field_index(field);
-    if (!i) return {};
-    const Value v = company.table().get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
-
-int station(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
-}
 
 bool called_true(Session& s, std::string_view name, Args args = {}) {
     const Value v = s.call(name, args);
@@ -174,7 +161,7 @@ bool INIT_NTX(Session& s, std::string_view) {
     find_month_folder(s, hh);
     s.vars().set("HH", Value::text(hh));
     tidy_work_folders(s, hh);
-    const std::string report_file = "rob\\wydruk" + STR2(station(s)) + ".prn";
+    const std::string report_file = "rob\\wydruk" + STR2(station_number(s)) + ".prn";
     s.vars().set("PLIK", Value::text(report_file));
     trim_user_names(s);
 

@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
 #include "db/file_x.h"
-#include "db/name_text.h"
 #include "db/init_ntx_steps.h"
+#include "db/name_text.h"
 #include "db/net_use.h"
 #include "db/rec_lock.h"
 #include "db/zip_pm.h"
@@ -61,7 +61,8 @@ void keep_only_report_files(Session& s, const std::string& folder) {
     const std::vector<std::string> names = files_in(s, folder + "\\*.*");
     if (names.size() <= 1) return;
     for (const std::string& name : names) {
-        if (!contains(upper_az(name), "WYDRUK")) (void)fs::delete_file(s.paths(), folder + "\\" + name);
+        if (!contains(upper_az(name), "WYDRUK"))
+            (void)fs::delete_file(s.paths(), folder + "\\" + name);
     }
 }
 

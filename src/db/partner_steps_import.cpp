@@ -7,6 +7,7 @@
 #include "db/add_rec.h"
 #include "db/document_rebuild.h"
 #include "db/net_use.h"
+#include "db/run_facts.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
@@ -27,13 +28,6 @@ constexpr int kProgressColumn = 33;
 constexpr char kFullBlock = '\xDB';
 // The message is preceded by seven blanks of code 0xFF, as the stations always showed it.
 constexpr int kLeadingFill = 7;
-
-std::string text_field(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    if (!i) return {};
-    const Value v = t.get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
 
 }  // namespace
 

@@ -1,27 +1,13 @@
 #include "db/site_reader.h"
 
 #include "db/file_x.h"
+#include "db/run_facts.h"
 #include "platform/fs/exe_path.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/text.h"
+#include "state/var_text.h"
 
 namespace vq5::db {
-
-namespace {
-
-std::string text_var(Session& s, std::string_view name) {
-    const Value* v = s.vars().find(name);
-    return v && v->is_text() ? v->as_text() : std::string();
-}
-
-std::string company_text(table::Area& company, std::string_view field) {
-    const std::optional<int> i = company.table().field_index(field);
-    if (!i) return {};
-    const Value v = company.table().get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
-
-}  // namespace
 
 Site read_site(Session& s, std::string_view month) {
     Site site;
@@ -29,14 +15,11 @@ Site read_site(Session& s, std::string_view month) {
     if (auto names = fs::list_folder(s.paths(), "*.*"); names.ok()) {
         for (const std::string& name : names.value()) site.files.insert(upper_az(name));
     }
-    table::Area& company = s.areas().area(1);
-    if (company.in_use() && upper_az(company.alias()) == "FIRMA") {
-        site.nodb = company_text(company, "NODB");
-        site.nodb1 = company_text(company, "NODB1");
-        site.nodb2 = company_text(company, "NODB2");
-        site.uodb = company_text(company, "UODB");
-    }
-    site.j_nazwa = text_var(s, "J_NAZWA");
+    site.nodb = company_text(s, "NODB");
+    site.nodb1 = company_text(s, "NODB1");
+    site.nodb2 = company_text(s, "NODB2");
+    site.uodb = company_text(s, "UODB");
+    site.j_nazwa = state::text_of(s.vars(), "J_NAZWA");
     site.kambler = KAMBLER(site);
     return site;
 }

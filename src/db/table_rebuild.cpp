@@ -5,6 +5,7 @@
 #include "db/name_text.h"
 #include "db/net_use.h"
 #include "db/retry_wait.h"
+#include "db/run_facts.h"
 #include "db/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/date.h"
@@ -21,16 +22,6 @@ constexpr double kAppendSeconds = 1.0;
 constexpr double kAppendPause = 0.5;
 constexpr std::string_view kScratch = "xxx";
 constexpr int kLostRecordsSeconds = 10;
-
-int station_number(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
-}
-
-bool first_argument_is_3(Session& s) {
-    const Value* v = s.vars().find("WWW");
-    return v && v->is_text() && begins_with(v->as_text(), "3");
-}
 
 // The folder part of a DOS name, with its separator ("26\12\" for "26\12\as"), or "".
 std::string folder_of(std::string_view name) {
@@ -131,7 +122,7 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
     (void)fs::delete_file(s.paths(), std::string(kScratch) + ".dbt");
 
     const std::string second = folder_of(plan.table) + leaf_of(plan.table) + "_2";
-    if (plan.merge_second_copy && first_argument_is_3(s) &&
+    if (plan.merge_second_copy && full_rebuild_asked(s) &&
         fs::file_exists(s.paths(), second + ".DBF")) {
         if (APPEND_FROM(s, second)) {
             (void)fs::delete_file(s.paths(), second + ".DB_");
