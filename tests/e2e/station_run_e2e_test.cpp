@@ -141,6 +141,16 @@ void open_report(Station& st) {
     ASSERT_TRUE(st.screen_shows("Esc-Wyjscie", std::chrono::seconds(30)));
 }
 
+// The station started again in the same directory: the report shown and left with Esc.
+void view_report_again(Station& st) {
+    st.end_session();
+    fsys::remove(st.data() / "vq5_tel");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+}
+
 fsys::file_time_type index_time(Station& st) {
     for (const auto& e : fsys::recursive_directory_iterator(st.data())) {
         if (e.path().filename() == "as.ntx") return fsys::last_write_time(e.path());
@@ -158,12 +168,7 @@ TEST(StationRun, TerminalGoneWhileViewingFreesTheSlotAndNextStartNeedsNoRebuild)
     EXPECT_TRUE(slot_free(st)) << st.slots();
     const auto indexed = index_time(st);
 
-    st.end_session();
-    fsys::remove(st.data() / "vq5_tel");
-    st.start(true);
-    open_report(st);
-    st.keys("Escape");
-    EXPECT_EQ(st.exit_code(), 0);
+    view_report_again(st);
     EXPECT_EQ(index_time(st), indexed) << "a maintenance run rebuilt the indexes";
     EXPECT_TRUE(slot_free(st));
 }
@@ -179,12 +184,7 @@ TEST(StationRun, StationKilledIsCleanedUpByTheNextStartsMaintenanceRun) {
     const auto indexed = index_time(st);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
-    st.end_session();
-    fsys::remove(st.data() / "vq5_tel");
-    st.start(true);
-    open_report(st);
-    st.keys("Escape");
-    EXPECT_EQ(st.exit_code(), 0);
+    view_report_again(st);
     EXPECT_NE(index_time(st), indexed) << "the maintenance run rebuilt the indexes";
     EXPECT_TRUE(fsys::exists(st.data() / "bledy.txt"));
     EXPECT_TRUE(slot_free(st)) << st.slots();
