@@ -12,8 +12,6 @@ namespace vq5::db {
 
 namespace {
 
-constexpr int kCompanyArea = 1;
-
 // Shows the records marked deleted to every walk while it lives, so that the copy out and the
 // append back carry them; the run's own setting comes back however the rebuild ends.
 class DeletedShown {

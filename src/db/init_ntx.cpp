@@ -27,7 +27,6 @@ namespace vq5::db {
 
 namespace {
 
-constexpr int kCompany = 1;
 constexpr int kStationBuffer = 4;
 
 bool called_true(Session& s, std::string_view name, Args args = {}) {
