@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "platform/fs/ofd_lock.h"
@@ -45,9 +46,18 @@ std::string describe(const NtxItem& item) {
     return describe(item.key, item.recno);
 }
 
+// The whole index file as read under the lock. Left uninitialised before the read: the file
+// fills every byte, and an index of a million keys is tens of megabytes.
+struct FileImage {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t length = 0;
+    const std::uint8_t* data() const { return bytes.get(); }
+    std::size_t size() const { return length; }
+};
+
 class Checker {
   public:
-    Checker(std::string path, std::vector<std::uint8_t> file, NtxCheckReport& report)
+    Checker(std::string path, FileImage file, NtxCheckReport& report)
         : path_(std::move(path)), file_(std::move(file)), report_(report) {}
 
     void run(const std::vector<NtxItem>* expected) {
@@ -71,6 +81,7 @@ class Checker {
         }
         pages_ = file_.size() / kNtxPageSize;
         seen_.assign(pages_, 0);
+        levels_.resize(kMaxDepth);
         walk(header_.root, 0, ntx_header::kRoot);
         report_.depth = leaf_depth_ + 1;
         check_free_chain();
@@ -113,7 +124,8 @@ class Checker {
         }
         mark = 1;
         ++report_.tree_pages;
-        NtxPage page;
+        // One page per level, reused: the walk below this page uses the lower levels only.
+        NtxPage& page = levels_[static_cast<std::size_t>(depth)];
         if (auto what = decode_ntx_page(file_.data() + offset, offset, header_, page)) {
             fault(offset, *what);
             return;
@@ -133,11 +145,20 @@ class Checker {
         }
         for (int i = 0; i <= n; ++i) {
             if (!page.leaf()) walk(page.child[static_cast<std::size_t>(i)], depth + 1, offset);
-            if (i < n) item(page.key(i), page.recno[static_cast<std::size_t>(i)], offset);
+            if (i < n) item(key_in_file(offset, i), page.recno[static_cast<std::size_t>(i)], offset);
         }
     }
 
-    // The previous key is kept in one buffer, reused: no allocation per item.
+    // Item i's key where it stands in the file image (the page decoded without fault): it
+    // stays there for the whole walk, so the previous key is never copied.
+    std::string_view key_in_file(std::uint32_t page, int i) const {
+        const std::uint8_t* image = file_.data() + page;
+        const std::uint16_t slot =
+            get_u16(image + kNtxCountSize + kNtxOffsetEntrySize * static_cast<std::size_t>(i));
+        return std::string_view(reinterpret_cast<const char*>(image + slot + kNtxItemPrefix),
+                                static_cast<std::size_t>(header_.key_size));
+    }
+
     void item(std::string_view key, std::uint32_t recno, std::uint32_t page) {
         ++report_.items;
         if (have_prev_) {
@@ -155,7 +176,7 @@ class Checker {
         }
         if (collect_) items_.push_back(NtxItem{std::string(key), recno});
         if (visit_ != nullptr && *visit_) (*visit_)(key, recno, page);
-        prev_key_.assign(key);
+        prev_key_ = key;
         prev_recno_ = recno;
         have_prev_ = true;
     }
@@ -208,14 +229,15 @@ class Checker {
 
   private:
     std::string path_;
-    std::vector<std::uint8_t> file_;
+    FileImage file_;
     NtxCheckReport& report_;
     NtxHeader header_;
     std::uint64_t pages_ = 0;
     std::vector<std::uint8_t> seen_;  // 1 tree page, 2 free page
+    std::vector<NtxPage> levels_;
     int leaf_depth_ = -1;
     bool have_prev_ = false;
-    std::string prev_key_;
+    std::string_view prev_key_;
     std::uint32_t prev_recno_ = 0;
     std::vector<NtxItem> items_;
 };
@@ -247,11 +269,13 @@ NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* e
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
-    std::vector<std::uint8_t> file(static_cast<std::size_t>(st.st_size));
+    FileImage file;
+    file.length = static_cast<std::size_t>(st.st_size);
+    file.bytes.reset(new std::uint8_t[file.length]);
     std::size_t done = 0;
     while (done < file.size()) {
         const ssize_t n =
-            ::pread(fd, file.data() + done, file.size() - done, static_cast<off_t>(done));
+            ::pread(fd, file.bytes.get() + done, file.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return fail("cannot read the file");
         done += static_cast<std::size_t>(n);

@@ -210,9 +210,10 @@ std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint3
         if (c == offset) return "page points to itself";
     }
     if (!leaf && n == 0) return "interior page without keys";
+    // Compared where they stand in the image rather than in the copies just made: reading
+    // back bytes still on their way to memory costs more than the comparison.
     for (int i = 1; i < n; ++i) {
-        if (std::memcmp(page.keys.data() + static_cast<std::size_t>(i - 1) * k,
-                        page.keys.data() + static_cast<std::size_t>(i) * k,
+        if (std::memcmp(image + slots[i - 1] + kNtxItemPrefix, image + slots[i] + kNtxItemPrefix,
                         static_cast<std::size_t>(k)) > 0) {
             return "keys out of order at slot " + std::to_string(i);
         }
