@@ -1,5 +1,6 @@
 #include "cli/dbf/field_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -12,20 +13,21 @@ namespace vq5::dbf_tool {
 
 namespace {
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+
+// Bit 7 set in each byte of `word` that is no digit: digits become 0..9 once '0' is taken
+// away, and adding 0x76 to the low seven bits carries into bit 7 from 10 on.
+std::uint64_t not_digits(std::uint64_t word) {
+    const std::uint64_t t = word ^ (0x30 * kEachByte);
+    return (((t & (0x7F * kEachByte)) + 0x76 * kEachByte) | t) & (0x80 * kEachByte);
+}
+
 // The shape parse_number_text reads: blanks, an optional '-' right before the digits, digits
 // with at most one '.', at least one digit, blanks. Checked without converting, since every
-// numeric field of every record passes here.
-bool is_number_text(std::string_view bytes) {
-    std::size_t i = 0;
+// numeric field of every record passes here: the usual shape (right-aligned, nothing after
+// the digits) eight bytes at a time, anything else byte by byte.
+bool is_number_text_slowly(std::string_view bytes, std::size_t i) {
     const std::size_t n = bytes.size();
-    // Numbers stand right-aligned behind a run of blanks: skip it a word at a time.
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (word != kBlanks) break;
-    }
-    while (i < n && bytes[i] == ' ') ++i;
-    if (i == n) return true;  // blank: an empty number
     if (bytes[i] == '-') ++i;
     bool digit = false;
     bool point = false;
@@ -41,6 +43,40 @@ bool is_number_text(std::string_view bytes) {
     }
     while (i < n && bytes[i] == ' ') ++i;
     return i == n && digit;
+}
+
+bool is_number_text(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    // Numbers stand right-aligned behind a run of blanks: skip it a word at a time.
+    constexpr std::uint64_t kBlanks = 0x20 * kEachByte;
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word != kBlanks) {
+            i += static_cast<std::size_t>(__builtin_ctzll(word ^ kBlanks)) / 8;
+            break;
+        }
+    }
+    while (i < n && bytes[i] == ' ') ++i;
+    if (i == n) return true;  // blank: an empty number
+    const std::size_t start = i;
+    if (n < 8) return is_number_text_slowly(bytes, start);
+    if (bytes[i] == '-') ++i;
+    // Digits to the end with at most one '.' among them, a word at a time; the last word is
+    // the field's last eight bytes, with the ones already looked at left out.
+    std::size_t others = 0;
+    for (std::size_t at = i; at < n; at += 8) {
+        const std::size_t from = std::min(at, n - 8);
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + from, 8);
+        std::uint64_t odd = not_digits(word) & (~std::uint64_t{0} << (8 * (at - from)));
+        for (; odd != 0; odd &= odd - 1) {
+            const std::size_t k = from + static_cast<std::size_t>(__builtin_ctzll(odd)) / 8;
+            if (bytes[k] != '.' || ++others > 1) return is_number_text_slowly(bytes, start);
+        }
+    }
+    if (n - i > others) return true;  // at least one digit
+    return is_number_text_slowly(bytes, start);
 }
 
 bool all_of(std::string_view bytes, char c) {
@@ -91,7 +127,7 @@ std::optional<FieldIssue> check_field(const table::Field& field, std::string_vie
             }
             return fault(field, bytes, "a number");
         case 'D':
-            if (parse_yyyymmdd(bytes)) return std::nullopt;
+            if (is_date_text(bytes)) return std::nullopt;
             return fault(field, bytes, "a date (yyyymmdd or blank)");
         case 'L':
             if (bytes.size() == 1 &&
@@ -104,6 +140,22 @@ std::optional<FieldIssue> check_field(const table::Field& field, std::string_vie
             // Text holds any byte of the code page.
             return std::nullopt;
     }
+}
+
+bool is_date_text(std::string_view bytes) {
+    if (bytes.size() == 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data(), 8);
+        if (word == 0x20 * kEachByte) return true;
+        if (not_digits(word) != 0) return false;
+        auto number = [&](std::size_t from, std::size_t length) {
+            int value = 0;
+            for (std::size_t i = from; i < from + length; ++i) value = value * 10 + (bytes[i] - '0');
+            return value;
+        };
+        return is_valid_date(number(0, 4), number(4, 2), number(6, 2));
+    }
+    return parse_yyyymmdd(bytes).has_value();
 }
 
 std::optional<FieldIssue> check_deletion_flag(char flag) {

@@ -34,6 +34,9 @@ struct FieldIssue {
 std::optional<FieldIssue> check_field(const table::Field& field, std::string_view bytes,
                                       const MemoBounds* memo);
 
+// A date field's bytes as the engine writes them: a real date as yyyymmdd, or blanks.
+bool is_date_text(std::string_view bytes);
+
 // The deletion flag must be blank or '*': any other byte means the records are shifted or
 // the block was never written (a zero-filled block after a power cut).
 std::optional<FieldIssue> check_deletion_flag(char flag);

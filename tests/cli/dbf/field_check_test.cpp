@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
+#include "platform/runtime/date.h"
 #include "platform/runtime/number_text.h"
 
 namespace vq5::dbf_tool {
@@ -72,17 +74,42 @@ TEST(FieldCheck, EachTypesSoundAndBrokenBytes) {
     EXPECT_FALSE(check_deletion_flag('\0') == std::nullopt);
 }
 
-// A number is sound exactly when the engine's reader reads it (blank is the empty number).
+// A number is sound exactly when the engine's reader reads it (blank is the empty number),
+// whatever its width: the usual right-aligned numbers of up to 20 places as much as odd ones.
 TEST(FieldCheck, NumbersAsTheEngineReadsThem) {
     std::mt19937 random(5);
-    const std::string alphabet = "  -.0123456789x*";
-    for (int i = 0; i < 20000; ++i) {
-        std::string bytes(1 + random() % 8, ' ');
-        for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    const std::string alphabet = "  -.0123456789x*\xB0/:";
+    for (int i = 0; i < 60000; ++i) {
+        std::string bytes(1 + random() % 20, ' ');
+        const std::size_t blanks = random() % (bytes.size() + 1);
+        // Half of them right-aligned digits with perhaps a point and a sign, as stored.
+        const bool usual = random() % 2 == 0;
+        for (std::size_t j = blanks; j < bytes.size(); ++j)
+            bytes[j] = usual ? "0123456789"[random() % 10] : alphabet[random() % alphabet.size()];
+        if (usual && blanks < bytes.size() && random() % 2 == 0)
+            bytes[blanks + random() % (bytes.size() - blanks)] = '.';
+        if (usual && blanks > 0 && random() % 3 == 0) bytes[blanks - 1] = '-';
         const bool read = parse_number_text(bytes).has_value();
         EXPECT_EQ(verdict('N', static_cast<int>(bytes.size()), bytes) == Verdict::sound, read)
             << "\"" << bytes << "\"";
     }
+}
+
+// A date field is sound exactly when the engine's date reader takes it as a real date, or it
+// is blank: every day of a few years, and digits that are no day.
+TEST(FieldCheck, DatesAsTheEngineReadsThem) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 40000; ++i) {
+        char bytes[9];
+        std::snprintf(bytes, sizeof bytes, "%04d%02d%02d", static_cast<int>(random() % 10000),
+                      static_cast<int>(random() % 14), static_cast<int>(random() % 33));
+        const std::optional<JulianDay> day = parse_yyyymmdd(bytes);
+        EXPECT_EQ(verdict('D', 8, bytes) == Verdict::sound, day && *day != kEmptyDate) << bytes;
+    }
+    for (JulianDay d = *make_date(1999, 1, 1); d <= *make_date(2029, 12, 31); ++d)
+        ASSERT_EQ(verdict('D', 8, format_yyyymmdd(d)), Verdict::sound) << format_yyyymmdd(d);
+    EXPECT_EQ(verdict('D', 8, "2026 315"), Verdict::fault);
+    EXPECT_EQ(verdict('D', 8, "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0"), Verdict::fault);
 }
 
 }  // namespace
