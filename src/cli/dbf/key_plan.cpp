@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/runtime/date.h"
+#include "cli/dbf/field_check.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::dbf_tool {
@@ -21,36 +21,154 @@ std::string bare_name(std::string_view term) {
     return std::string(term);
 }
 
+char closing_quote(char c) {
+    switch (c) {
+        case '"':
+        case '\'':
+            return c;
+        case '[':
+            return ']';
+        default:
+            return 0;
+    }
+}
+
+// The text of a term that is one quoted literal ("x", 'x' or [x]).
+std::optional<std::string> literal_text(std::string_view term) {
+    if (term.size() < 2) return std::nullopt;
+    const char close = closing_quote(term.front());
+    if (close == 0 || term.back() != close) return std::nullopt;
+    const std::string_view inner = term.substr(1, term.size() - 2);
+    if (inner.find(close) != std::string_view::npos) return std::nullopt;
+    return std::string(inner);
+}
+
+// Splits at `separator` where it stands outside quotes and parentheses; nullopt when the
+// quotes or parentheses do not close.
+std::optional<std::vector<std::string>> split_outside(std::string_view text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (const char close = closing_quote(c)) {
+            const std::size_t end = text.find(close, i + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth < 0) return std::nullopt;
+        } else if (c == separator && depth == 0) {
+            pieces.push_back(trim(text.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    if (depth != 0) return std::nullopt;
+    pieces.push_back(trim(text.substr(start)));
+    return pieces;
+}
+
+// The inside of NAME( ... ) when the term is a call of that function (any letter case).
+std::optional<std::string> call_of(std::string_view term, std::string_view name) {
+    const std::string upper = upper_az(term);
+    if (upper.size() < name.size() + 2 || upper.compare(0, name.size(), name) != 0 ||
+        upper.back() != ')')
+        return std::nullopt;
+    const std::string rest = trim(term.substr(name.size()));
+    if (rest.size() < 2 || rest.front() != '(') return std::nullopt;
+    return trim(std::string_view(rest).substr(1, rest.size() - 2));
+}
+
+// The field of that name and type, when the table has it.
+const table::Field* field_of(std::string_view term, char type, const table::Table& table) {
+    const std::string name = bare_name(term);
+    if (name.empty()) return nullptr;
+    const std::optional<int> index = table.field_index(name);
+    if (!index) return nullptr;
+    const table::Field& f = table.field(*index);
+    return f.type == type ? &f : nullptr;
+}
+
+// Writes `width` bytes: the source's bytes, cut or padded with blanks.
+char* put(const char* from, std::size_t length, std::size_t width, char* out) {
+    const std::size_t n = length < width ? length : width;
+    std::memcpy(out, from, n);
+    std::memset(out + n, ' ', width - n);
+    return out + width;
+}
+
 }  // namespace
 
-std::optional<KeyPlan> KeyPlan::make(std::string_view key_text, const table::Table& table) {
-    KeyPlan plan;
-    std::size_t start = 0;
-    while (start <= key_text.size()) {
-        std::size_t plus = key_text.find('+', start);
-        if (plus == std::string_view::npos) plus = key_text.size();
-        const std::string term = trim(key_text.substr(start, plus - start));
-        start = plus + 1;
+std::optional<KeyPlan::Part> KeyPlan::make_part(std::string_view term, const table::Table& table) {
+    auto field_bytes = [](const table::Field& f) {
+        Bytes b;
+        b.offset = static_cast<std::size_t>(f.offset);
+        b.width = static_cast<std::size_t>(f.width);
+        return b;
+    };
+    Part part;
+    if (const table::Field* f = field_of(term, 'C', table)) {
+        part.kind = Part::Kind::text;
+        part.bytes = field_bytes(*f);
+        part.width = part.bytes.width;
+        return part;
+    }
+    if (const std::optional<std::string> inner = call_of(term, "DTOS")) {
+        const table::Field* f = field_of(*inner, 'D', table);
+        if (f == nullptr) return std::nullopt;
+        part.kind = Part::Kind::date;
+        part.bytes = field_bytes(*f);
+        part.width = part.bytes.width;
+        return part;
+    }
+    const std::optional<std::string> inner = call_of(term, "IIF");
+    if (!inner) return std::nullopt;
+    const std::optional<std::vector<std::string>> args = split_outside(*inner, ',');
+    if (!args || args->size() != 3) return std::nullopt;
 
-        bool date = false;
-        std::string name = bare_name(term);
-        const std::string upper = upper_az(term);
-        if (name.empty() && upper.size() > 6 && upper.compare(0, 4, "DTOS") == 0 &&
-            upper.back() == ')') {
-            const std::string inner = trim(std::string_view(term).substr(4));
-            if (inner.size() > 2 && inner.front() == '(') {
-                name = bare_name(trim(std::string_view(inner).substr(1, inner.size() - 2)));
-                date = true;
-            }
-        }
-        if (name.empty()) return std::nullopt;
-        const std::optional<int> index = table.field_index(name);
-        if (!index) return std::nullopt;
-        const table::Field& f = table.field(*index);
-        if (f.type != (date ? 'D' : 'C')) return std::nullopt;
-        plan.parts_.push_back(
-            {static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width), date});
-        plan.key_size_ += static_cast<std::size_t>(f.width);
+    // The condition: a text field, '=' or '==', a literal.
+    const std::string& condition = (*args)[0];
+    const std::size_t eq = condition.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    part.exact = eq + 1 < condition.size() && condition[eq + 1] == '=';
+    const table::Field* tested = field_of(trim(condition.substr(0, eq)), 'C', table);
+    const std::optional<std::string> compared =
+        literal_text(trim(condition.substr(eq + (part.exact ? 2 : 1))));
+    if (tested == nullptr || !compared) return std::nullopt;
+    part.kind = Part::Kind::choice;
+    part.bytes = field_bytes(*tested);
+    part.compared = *compared;
+
+    // Each branch a text field or a literal.
+    auto branch = [&](const std::string& text) -> std::optional<Bytes> {
+        if (const table::Field* f = field_of(text, 'C', table)) return field_bytes(*f);
+        std::optional<std::string> fixed = literal_text(text);
+        if (!fixed) return std::nullopt;
+        Bytes b;
+        b.width = fixed->size();
+        b.fixed = std::move(*fixed);
+        b.literal = true;
+        return b;
+    };
+    const std::optional<Bytes> yes = branch((*args)[1]);
+    const std::optional<Bytes> no = branch((*args)[2]);
+    if (!yes || !no) return std::nullopt;
+    part.yes = *yes;
+    part.no = *no;
+    part.width = std::max(yes->width, no->width);
+    return part;
+}
+
+std::optional<KeyPlan> KeyPlan::make(std::string_view key_text, const table::Table& table) {
+    const std::optional<std::vector<std::string>> terms = split_outside(key_text, '+');
+    if (!terms) return std::nullopt;
+    KeyPlan plan;
+    for (const std::string& term : *terms) {
+        std::optional<Part> part = make_part(term, table);
+        if (!part) return std::nullopt;
+        plan.key_size_ += part->width;
+        plan.parts_.push_back(std::move(*part));
     }
     if (plan.parts_.empty()) return std::nullopt;
     return plan;
@@ -58,15 +176,29 @@ std::optional<KeyPlan> KeyPlan::make(std::string_view key_text, const table::Tab
 
 bool KeyPlan::key(std::string_view record, char* out) const {
     for (const Part& p : parts_) {
-        const char* bytes = record.data() + p.offset;
-        if (p.date) {
-            // DTOS gives the field's own bytes only for a real date or a blank field.
-            const std::string_view d(bytes, p.width);
-            const std::optional<JulianDay> day = parse_yyyymmdd(d);
-            if (!day || (*day == kEmptyDate && d != "        ")) return false;
+        const char* field = record.data() + p.bytes.offset;
+        switch (p.kind) {
+            case Part::Kind::text:
+                std::memcpy(out, field, p.width);
+                out += p.width;
+                break;
+            case Part::Kind::date:
+                // DTOS gives the field's own bytes only for a real date or a blank field.
+                if (p.width != 8 || !is_date_text(std::string_view(field, p.width))) return false;
+                std::memcpy(out, field, p.width);
+                out += p.width;
+                break;
+            case Part::Kind::choice: {
+                const std::size_t n = p.compared.size();
+                const bool chosen =
+                    p.exact ? n == p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0
+                            : n <= p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0;
+                const Bytes& b = chosen ? p.yes : p.no;
+                out = b.literal ? put(b.fixed.data(), b.fixed.size(), p.width, out)
+                                : put(record.data() + b.offset, b.width, p.width, out);
+                break;
+            }
         }
-        std::memcpy(out, bytes, p.width);
-        out += p.width;
     }
     return true;
 }

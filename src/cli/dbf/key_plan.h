@@ -1,12 +1,17 @@
-// The common shape of an index key - text fields joined by '+', and DTOS of a date field
-// ("rd+nrd+lp", "DTOS(data)+rd+nrd") - read straight from a record's bytes: for a text field
-// the key holds its bytes as they are, for a valid or blank date DTOS gives the field's own
-// eight bytes. The check gathers a key for every record of every index, and this way
+// The common shapes of an index key read straight from a record's bytes: text fields joined
+// by '+', DTOS of a date field, and the choice between a text field and a fixed text that
+// the month's lines use ("rd+nrd+lp", "DTOS(data)+mag+indeks",
+// "DTOS(data)+IIF(r_p="P","A",r_p)+s_z+rd+nrd+lp"). For a text field the key holds its
+// bytes as they are; for a valid or blank date DTOS gives the field's own eight bytes; a
+// choice compares the field's bytes with the text as the key expression does ('=' asks
+// the field to begin with it, '==' to be it) and gives the chosen branch padded to the
+// wider of the two. The check gathers a key for every record of every index, and this way
 // spares the general evaluation for nearly all of them; any other shape, and a date field
 // that holds no date, goes through the key expression itself.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,11 +30,24 @@ class KeyPlan {
     bool key(std::string_view record, char* out) const;
 
   private:
-    struct Part {
-        std::size_t offset;  // in the record
-        std::size_t width;
-        bool date;
+    // Where bytes come from: a text field of the record, or a fixed text.
+    struct Bytes {
+        std::size_t offset = 0;  // in the record, for a field
+        std::size_t width = 0;
+        std::string fixed;       // the text itself, for a literal
+        bool literal = false;
     };
+    struct Part {
+        enum class Kind { text, date, choice } kind = Kind::text;
+        Bytes bytes;           // text and date: the field; choice: the field compared
+        std::string compared;  // choice: the text it is compared with
+        bool exact = false;    // choice: '==' rather than '='
+        Bytes yes, no;         // choice: the branches
+        std::size_t width = 0; // what the part adds to the key
+    };
+
+    static std::optional<Part> make_part(std::string_view term, const table::Table& table);
+
     std::vector<Part> parts_;
     std::size_t key_size_ = 0;
 };
