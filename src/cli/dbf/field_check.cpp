@@ -150,7 +150,8 @@ bool is_date_text(std::string_view bytes) {
         if (not_digits(word) != 0) return false;
         auto number = [&](std::size_t from, std::size_t length) {
             int value = 0;
-            for (std::size_t i = from; i < from + length; ++i) value = value * 10 + (bytes[i] - '0');
+            for (std::size_t i = from; i < from + length; ++i)
+                value = value * 10 + (bytes[i] - '0');
             return value;
         };
         return is_valid_date(number(0, 4), number(4, 2), number(6, 2));

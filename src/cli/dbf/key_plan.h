@@ -34,16 +34,16 @@ class KeyPlan {
     struct Bytes {
         std::size_t offset = 0;  // in the record, for a field
         std::size_t width = 0;
-        std::string fixed;       // the text itself, for a literal
+        std::string fixed;  // the text itself, for a literal
         bool literal = false;
     };
     struct Part {
         enum class Kind { text, date, choice } kind = Kind::text;
-        Bytes bytes;           // text and date: the field; choice: the field compared
-        std::string compared;  // choice: the text it is compared with
-        bool exact = false;    // choice: '==' rather than '='
-        Bytes yes, no;         // choice: the branches
-        std::size_t width = 0; // what the part adds to the key
+        Bytes bytes;            // text and date: the field; choice: the field compared
+        std::string compared;   // choice: the text it is compared with
+        bool exact = false;     // choice: '==' rather than '='
+        Bytes yes, no;          // choice: the branches
+        std::size_t width = 0;  // what the part adds to the key
     };
 
     static std::optional<Part> make_part(std::string_view term, const table::Table& table);

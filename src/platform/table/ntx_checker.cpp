@@ -145,7 +145,8 @@ class Checker {
         }
         for (int i = 0; i <= n; ++i) {
             if (!page.leaf()) walk(page.child[static_cast<std::size_t>(i)], depth + 1, offset);
-            if (i < n) item(key_in_file(offset, i), page.recno[static_cast<std::size_t>(i)], offset);
+            if (i < n)
+                item(key_in_file(offset, i), page.recno[static_cast<std::size_t>(i)], offset);
         }
     }
 

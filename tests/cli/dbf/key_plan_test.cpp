@@ -62,7 +62,8 @@ TEST(KeyPlan, ChoicesAsTheExpressionMakesThem) {
     std::vector<std::vector<Value>> rows;
     for (int i = 0; i < 40; ++i) {
         rows.push_back({Value::text(kinds[i % 4]), Value::text(documents[i % 5]),
-                        Value::text(std::to_string(i)), Value::date(*make_date(2026, 3, 1 + i % 28))});
+                        Value::text(std::to_string(i)),
+                        Value::date(*make_date(2026, 3, 1 + i % 28))});
     }
     make_table(path, {{"R_P", 'C', 1}, {"RD", 'C', 3}, {"NRD", 'C', 8}, {"DATA", 'D', 8}}, rows);
     auto opened = table::Table::open(path, fs::ShareMode::shared);
@@ -87,9 +88,10 @@ TEST(KeyPlan, ChoicesAsTheExpressionMakesThem) {
             EXPECT_EQ(bytes, key.value().key(source)) << "record " << r;
         }
     }
-    for (const char* other : {"IIF(rd<\"F\",rd,nrd)", "IIF(rd=\"F\",1,2)", "IIF(\"F\"=rd,rd,nrd)",
-                              "IIF(rd=\"F\",rd)", "IIF(rd=nrd,rd,nrd)", "IIF(rd=\"F\",UPPER(rd),rd)",
-                              "IIF(data=\"F\",rd,nrd)", "IIF(rd=\"F,rd,nrd)"}) {
+    for (const char* other :
+         {"IIF(rd<\"F\",rd,nrd)", "IIF(rd=\"F\",1,2)", "IIF(\"F\"=rd,rd,nrd)", "IIF(rd=\"F\",rd)",
+          "IIF(rd=nrd,rd,nrd)", "IIF(rd=\"F\",UPPER(rd),rd)", "IIF(data=\"F\",rd,nrd)",
+          "IIF(rd=\"F,rd,nrd)"}) {
         EXPECT_FALSE(KeyPlan::make(other, t).has_value()) << other;
     }
 }
