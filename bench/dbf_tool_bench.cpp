@@ -34,11 +34,11 @@ using vq5::bench::check;
 
 constexpr std::uint32_t kRecords = 1'000'000;
 
-// The orders a month's lines are kept in.
+// The orders a month's lines are kept in, as the stations keep them.
 const char* const kIndexes[][2] = {
     {"dow1.ntx", "rd+nrd+lp"},
-    {"dow2.ntx", "mag+indeks"},
-    {"dow3.ntx", "DTOS(data)+rd+nrd"},
+    {"dow2.ntx", "DTOS(data)+IIF(r_p=\"P\",\"A\",r_p)+s_z+rd+nrd+lp"},
+    {"dow3.ntx", "DTOS(data)+mag+indeks"},
 };
 
 struct BenchFiles {

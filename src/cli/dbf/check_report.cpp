@@ -39,6 +39,11 @@ void CheckReport::more_faults(const std::string& file, std::uint64_t n) {
     lines_of_file_[file] += n;
 }
 
+void CheckReport::more_notes(const std::string& file, std::uint64_t n) {
+    notes_ += n;
+    lines_of_file_[file] += n;
+}
+
 void CheckReport::note(const std::string& file, const std::string& what) {
     ++notes_;
     line(file, file + ": note: " + what);

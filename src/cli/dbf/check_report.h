@@ -27,6 +27,8 @@ class CheckReport {
     void fault(const std::string& file, const std::string& line);
     // Faults of `file` beyond the lines already given, counted but not shown.
     void more_faults(const std::string& file, std::uint64_t n);
+    // Notes of `file` beyond the lines already given, counted but not shown.
+    void more_notes(const std::string& file, std::uint64_t n);
     // Something unusual in `file` that is no damage; written "<file>: note: <what>".
     void note(const std::string& file, const std::string& what);
     // The file could not be looked at (held exclusively elsewhere, unreadable).

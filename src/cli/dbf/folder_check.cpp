@@ -1,20 +1,20 @@
 #include "cli/dbf/folder_check.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
 #include <unordered_set>
 
+#include "cli/dbf/captured_items.h"
 #include "cli/dbf/index_check.h"
 #include "cli/dbf/index_pairing.h"
 #include "cli/dbf/key_fields.h"
 #include "cli/dbf/ntx_items.h"
+#include "cli/dbf/record_scan.h"
 #include "cli/dbf/shown_bytes.h"
 #include "cli/dbf/table_check.h"
+#include "cli/dbf/task_pool.h"
 #include "platform/table/ntx_checker.h"
 #include "platform/table/table.h"
 #include "platform/table/table_record_source.h"
@@ -53,12 +53,10 @@ struct IndexJob {
     RecordKeys keys;
     std::uint16_t version_before = 0;
     bool compare = false;
-    // The index's items as the engine's checker met them, put by record number: key of
-    // record r at (r - 1) * key size. Left empty where the plain comparison is needed.
-    bool captured = false;
-    bool capture_clean = true;  // every record number in range and met once
-    std::string index_keys;
-    std::vector<std::uint8_t> index_seen;
+    // The index's items as the engine's checker met them; none where the plain comparison
+    // is needed.
+    std::optional<CapturedItems> captured;
+    bool captured_match = false;  // the items are exactly the gathered keys
 };
 
 class FolderCheck {
@@ -161,58 +159,22 @@ class FolderCheck {
         const table::TableRecordSource layout(t);
         for (IndexEntry* e : indexes) jobs.push_back(prepare(*e, layout, path));
 
-        // The engine's checker reads the indexes one after the other while the passes over
-        // the table run: on a second processor the two take little longer than the passes.
-        // Each index's items are put by record number on the way, for the comparison with the
-        // table to be one run over both; a unique index keeps the plain comparison.
+        // The engine's checker goes through each index's tree while the first pass reads the
+        // table, all of it side by side on the machine's processors. Each index's items are
+        // put by record number on the way, for the comparison with the table to be one run
+        // over both; a unique index keeps the plain comparison.
         std::uint64_t captured_bytes = 0;
-        std::vector<IndexJob*> trees_to_check;
+        std::vector<Task> tree_tasks;
         for (const auto& job : jobs) {
             if (!job->index->reader) continue;
-            trees_to_check.push_back(job.get());
             const std::uint64_t need = std::uint64_t{job->keys.key_size} * count;
-            if (!job->compare || job->index->reader->header().unique ||
-                captured_bytes + need > kKeyBudget)
-                continue;
-            captured_bytes += need;
-            job->captured = true;
-            job->index_keys.assign(static_cast<std::size_t>(need), ' ');
-            job->index_seen.assign(std::size_t{count} + 1, 0);
+            if (job->compare && !job->index->reader->header().unique &&
+                captured_bytes + need <= kKeyBudget) {
+                captured_bytes += need;
+                job->captured.emplace(job->keys.key_size, count);
+            }
+            tree_tasks.push_back([job = job.get()] { check_tree(*job); });
         }
-        std::future<std::vector<table::NtxCheckReport>> trees =
-            std::async(std::launch::async, [trees_to_check, count] {
-                std::vector<table::NtxCheckReport> reports;
-                for (IndexJob* job : trees_to_check) {
-                    if (!job->captured) {
-                        reports.push_back(table::check_ntx(job->index->path));
-                        continue;
-                    }
-                    reports.push_back(table::check_ntx_visiting(
-                        job->index->path,
-                        [job, count](std::string_view key, std::uint32_t recno, std::uint32_t) {
-                            if (recno == 0 || recno > count || job->index_seen[recno] != 0 ||
-                                key.size() != job->keys.key_size) {
-                                job->capture_clean = false;
-                                return;
-                            }
-                            job->index_seen[recno] = 1;
-                            std::memcpy(job->index_keys.data() +
-                                            std::size_t{recno - 1} * job->keys.key_size,
-                                        key.data(), key.size());
-                        }));
-                }
-                return reports;
-            });
-        bool trees_taken = false;
-        // Waits for the checker (once) and hands each job its report.
-        auto take_trees = [&] {
-            if (trees_taken) return;
-            trees_taken = true;
-            std::vector<table::NtxCheckReport> reports = trees.get();
-            std::size_t i = 0;
-            for (const auto& job : jobs)
-                if (job->index->reader) job->tree = std::move(reports[i++]);
-        };
 
         // Passes over the table: the first checks the fields; each gathers the keys of as
         // many indexes as the budget allows.
@@ -233,17 +195,26 @@ class FolderCheck {
             request.keys.clear();
             for (IndexJob* job : group) {
                 if (!job->compare) continue;
-                job->keys.bytes.assign(job->keys.key_size * count, ' ');
+                job->keys.make_room(count);
                 request.keys.push_back(&job->keys);
             }
-            if (first_pass || !request.keys.empty())
-                readable = scan_records(t, count, request, report_, progress_);
+            if (first_pass || !request.keys.empty()) {
+                RecordScan scan(t, count, request);
+                std::vector<Task> tasks = first_pass ? std::move(tree_tasks) : std::vector<Task>();
+                for (std::size_t i = 0; i < scan.slices(); ++i)
+                    tasks.push_back([&scan, i] { scan.run_slice(i); });
+                const std::string what = path + (first_pass ? "" : " (keys)");
+                run_tasks(
+                    tasks, [&] { progress_.update(what, scan.records_done(), count); },
+                    check_threads());
+                readable = scan.finish(report_);
+            }
             if (first_pass) {
                 report_.count_table(count);
                 report_.finish_file(path);
             }
             first_pass = false;
-            take_trees();
+            if (readable) match_captured(group, count);
             for (IndexJob* job : group) {
                 if (!readable) {
                     job->compare = false;
@@ -253,7 +224,6 @@ class FolderCheck {
                 finish(*job, t, count);
             }
         }
-        take_trees();
         for (; next < jobs.size(); ++next) {
             IndexJob& job = *jobs[next];
             if (job.compare) {
@@ -262,6 +232,30 @@ class FolderCheck {
             }
             finish(job, t, count);
         }
+    }
+
+    // Each index whose items were kept against the keys just gathered, side by side.
+    static void match_captured(const std::vector<IndexJob*>& group, std::uint32_t count) {
+        std::vector<Task> tasks;
+        for (IndexJob* job : group) {
+            if (!job->captured || !job->compare || !job->tree.ok()) continue;
+            tasks.push_back(
+                [job, count] { job->captured_match = job->captured->match(job->keys, count); });
+        }
+        run_tasks(tasks, nullptr, check_threads());
+    }
+
+    // The engine's checker over the index's tree; the items it meets are put by record
+    // number when the job asked for them.
+    static void check_tree(IndexJob& job) {
+        if (!job.captured) {
+            job.tree = table::check_ntx(job.index->path);
+            return;
+        }
+        job.tree = table::check_ntx_visiting(
+            job.index->path, [&job](std::string_view key, std::uint32_t recno, std::uint32_t) {
+                job.captured->add(key, recno);
+            });
     }
 
     void table_open_failed(const std::string& path, const table::TableError& error) {
@@ -360,9 +354,8 @@ class FolderCheck {
             report_.note(e.path, "records not compared: the tree is damaged (rebuild the index)");
         }
         if (sound && job.compare) compare(job, t, count);
-        job.keys.bytes = std::string();
-        job.index_keys = std::string();
-        job.index_seen = std::vector<std::uint8_t>();
+        job.keys.release();
+        job.captured.reset();
         report_.finish_file(e.path);
     }
 
@@ -373,7 +366,7 @@ class FolderCheck {
     void compare(IndexJob& job, table::Table& t, std::uint32_t count) {
         IndexEntry& e = *job.index;
         progress_.step(e.path + ": the records");
-        if (captured_match(job)) {
+        if (job.captured_match) {
             // Nothing to report unless the index changed meanwhile (then only the note).
             changed(job, IndexComparison{});
             return;
@@ -402,15 +395,6 @@ class FolderCheck {
         IndexComparison second =
             compare_index(*e.reader, job.keys, count, t.path(), CheckReport::kLinesPerFile, &only);
         if (!changed(job, second)) report(e.path, second);
-    }
-
-    // True when the items the engine's checker met are exactly the gathered keys, each
-    // record once: the index agrees with its table and the plain comparison is spared.
-    static bool captured_match(const IndexJob& job) {
-        if (!job.captured || !job.capture_clean) return false;
-        if (std::find(job.index_seen.begin() + 1, job.index_seen.end(), 0) != job.index_seen.end())
-            return false;
-        return job.index_keys == job.keys.bytes;
     }
 
     // True (with a note) when the index changed since job.version_before, or could not be

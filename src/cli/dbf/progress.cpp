@@ -7,6 +7,7 @@ constexpr auto kInterval = std::chrono::milliseconds(200);
 }
 
 void Progress::update(const std::string& what, std::uint64_t done, std::uint64_t total) {
+    if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && now - last_ < kInterval) return;
     last_ = now;

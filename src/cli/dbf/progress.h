@@ -19,17 +19,18 @@ class Progress {
 
     // "<what>: <percent>%" for done of total; cheap enough to call for every record.
     void show(const std::string& what, std::uint64_t done, std::uint64_t total) {
-        if (!enabled_ || (++calls_ & 0x3FF) != 0) return;
+        if ((++calls_ & 0x3FF) != 0) return;
         update(what, done, total);
     }
+    // The same for a caller that calls it seldom (between slices of work): only the time
+    // between updates holds it back.
+    void update(const std::string& what, std::uint64_t done, std::uint64_t total);
     // "<what>" at once, for a step that gives no count (a whole index read by the checker).
     void step(const std::string& what);
     // Wipes the line, before a report line or at the end.
     void clear();
 
   private:
-    void update(const std::string& what, std::uint64_t done, std::uint64_t total);
-
     std::ostream& err_;
     bool enabled_;
     bool shown_ = false;

@@ -70,10 +70,15 @@ MemoHead read_memo_head(const std::string& memo_path) {
 }  // namespace
 
 void gather_key(RecordKeys& keys, const table::Table& t, const table::RecordSource& record) {
-    char* out = keys.bytes.data() + std::size_t{t.recno() - 1} * keys.key_size;
+    char* out = keys.at(t.recno());
     if (keys.plan && keys.plan->key(t.raw_record(), out)) return;
-    const std::string key = keys.key->key(record);
-    std::memcpy(out, key.data(), std::min(key.size(), keys.key_size));
+    store_key(out, keys.key->key(record), keys.key_size);
+}
+
+void store_key(char* out, std::string_view key, std::size_t key_size) {
+    const std::size_t n = std::min(key.size(), key_size);
+    std::memcpy(out, key.data(), n);
+    std::memset(out + n, ' ', key_size - n);
 }
 
 std::optional<dbf::Header> check_table_size(const std::string& path, CheckReport& report) {
@@ -115,69 +120,8 @@ std::optional<MemoBounds> read_memo_bounds(const std::string& memo_path, CheckRe
     return memo.bounds;
 }
 
-bool scan_records(table::Table& t, std::uint32_t count, ScanRequest& request, CheckReport& report,
-                  Progress& progress) {
-    const std::string& path = t.path();
-    const dbf::Header& h = request.header;
-    auto record_offset = [&](std::uint32_t r) {
-        return std::uint64_t{h.header_length} + std::uint64_t{r - 1} * h.record_length;
-    };
-    // A memo pointer past what the memo file held when the pass began is looked at again
-    // against the file as it is now: a station may have just added that memo.
-    auto memo_issue = [&](const table::Field& f, std::string_view bytes) {
-        std::optional<FieldIssue> issue =
-            check_field(f, bytes, request.memo ? &*request.memo : nullptr);
-        if (issue && request.memo) {
-            const MemoHead now = read_memo_head(request.memo_path);
-            if (now.bounds) {
-                request.memo = now.bounds;
-                issue = check_field(f, bytes, &*request.memo);
-            }
-        }
-        return issue;
-    };
-
-    // Text fields hold any byte: only the others need a look, straight in the record bytes.
-    std::vector<const table::Field*> typed;
-    for (const table::Field& f : t.fields())
-        if (f.type != 'C') typed.push_back(&f);
-
-    table::TableRecordSource source(t);
-    const std::string what = path + (request.check_fields ? "" : " (keys)");
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        progress.show(what, r, count);
-        if (table::Status s = t.go_to(r, table::Fetch::read_ahead); !s) {
-            report.not_checked(path, s.error().message());
-            return false;
-        }
-        if (t.at_end()) {
-            report.not_checked(path, "record " + std::to_string(r) +
-                                         " is gone (the file was cut while being read)");
-            return false;
-        }
-        if (request.check_fields) {
-            const std::string_view rec = t.raw_record();
-            if (auto issue = check_deletion_flag(rec[0])) {
-                report.fault(path, at_record(path, r, record_offset(r), issue->what));
-            }
-            for (const table::Field* field : typed) {
-                const table::Field& f = *field;
-                const std::string_view bytes = rec.substr(static_cast<std::size_t>(f.offset),
-                                                          static_cast<std::size_t>(f.width));
-                std::optional<FieldIssue> issue =
-                    f.type == 'M' ? memo_issue(f, bytes) : check_field(f, bytes, nullptr);
-                if (!issue) continue;
-                const std::uint64_t at = record_offset(r) + static_cast<std::uint64_t>(f.offset);
-                if (issue->severity == Severity::fault) {
-                    report.fault(path, at_record(path, r, at, issue->what));
-                } else {
-                    report.note(path, "record " + std::to_string(r) + ": " + issue->what);
-                }
-            }
-        }
-        for (RecordKeys* keys : request.keys) gather_key(*keys, t, source);
-    }
-    return true;
+std::optional<MemoBounds> memo_bounds_now(const std::string& memo_path) {
+    return read_memo_head(memo_path).bounds;
 }
 
 }  // namespace vq5::dbf_tool

@@ -1,10 +1,10 @@
-// The table half of the check: the header's record count against the file size, and one
-// pass over the records that checks every field and gathers the keys each paired index
-// should hold. Records are read in blocks, so the pass runs in bounded memory however
-// large the table; only the gathered keys grow with it.
+// The table half of the check: the header's record count against the file size, the memo
+// file's bounds, and the keys each paired index should hold (gathered by the pass over
+// the records, record_scan.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,24 +13,34 @@
 #include "cli/dbf/check_report.h"
 #include "cli/dbf/field_check.h"
 #include "cli/dbf/key_plan.h"
-#include "cli/dbf/progress.h"
 #include "platform/table/key_expr.h"
 #include "platform/table/table.h"
 
 namespace vq5::dbf_tool {
 
 // The keys an index should hold, one per record, gathered by the pass: record r's key
-// stands at (r - 1) * key_size.
+// stands at (r - 1) * key_size. The room is taken without filling it first (tens of
+// megabytes for a month's lines): the pass writes every key before any is read.
 struct RecordKeys {
     const table::KeyExpr* key = nullptr;
     std::optional<KeyPlan> plan;  // the same key read from the record bytes, where it can be
     std::size_t key_size = 0;
-    std::string bytes;
 
-    std::string_view of(std::uint32_t recno) const {
-        return std::string_view(bytes).substr((recno - 1) * key_size, key_size);
+    void make_room(std::uint32_t records) {
+        bytes_.reset(new char[std::size_t{records} * key_size]);
     }
+    void release() { bytes_.reset(); }
+    char* at(std::uint32_t recno) { return bytes_.get() + std::size_t{recno - 1} * key_size; }
+    std::string_view of(std::uint32_t recno) const {
+        return std::string_view(bytes_.get() + std::size_t{recno - 1} * key_size, key_size);
+    }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
 };
+
+// A key the expression gave, cut or padded with blanks to the index's key size.
+void store_key(char* out, std::string_view key, std::size_t key_size);
 
 // Puts the key of the table's current record into keys (at the current record's place).
 void gather_key(RecordKeys& keys, const table::Table& table, const table::RecordSource& record);
@@ -45,19 +55,8 @@ std::optional<table::dbf::Header> check_table_size(const std::string& path, Chec
 // header cannot be read.
 std::optional<MemoBounds> read_memo_bounds(const std::string& memo_path, CheckReport& report);
 
-struct ScanRequest {
-    table::dbf::Header header;  // as check_table_size read it: where the records lie
-    bool check_fields = true;
-    // Memo pointers are checked against these; a pointer past them is checked once more
-    // against a fresh look at the memo file, since a station may have just added a memo.
-    std::optional<MemoBounds> memo;
-    std::string memo_path;
-    std::vector<RecordKeys*> keys;
-};
-
-// Reads records 1..count of the open table in file order. False when a record could not be
-// read (reported as the table not checked).
-bool scan_records(table::Table& table, std::uint32_t count, ScanRequest& request,
-                  CheckReport& report, Progress& progress);
+// The memo file's size and next free block as they are now; nullopt when its header cannot
+// be read (nothing reported: for a second look at a pointer that seemed out of bounds).
+std::optional<MemoBounds> memo_bounds_now(const std::string& memo_path);
 
 }  // namespace vq5::dbf_tool

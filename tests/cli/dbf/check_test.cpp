@@ -156,6 +156,54 @@ TEST(Check, NamesEachKindOfDamage) {
     }
 }
 
+// A table of several megabytes is read in pieces side by side; the report still reads from
+// the first record to the last, shows the first faults of the file and counts the rest, and
+// the keys of every piece (read from the bytes, or through the key expression) meet their
+// indexes.
+TEST(Check, ALargeTableIsReportedInRecordOrder) {
+    TestTree dir;
+    constexpr std::uint32_t kRecords = 40000;
+    std::vector<std::vector<Value>> rows;
+    for (std::uint32_t i = 1; i <= kRecords; ++i) {
+        rows.push_back({Value::text("K" + std::to_string(i * 7919 % kRecords)),
+                        Value::text("towar " + std::to_string(i)), Value::number(i * 0.25, 3),
+                        Value::date(*make_date(2026, 3, 1 + static_cast<int>(i % 28)))});
+    }
+    const std::string big = dir.path("big.dbf");
+    make_table(big, {{"KOD", 'C', 8}, {"OPIS", 'C', 250}, {"ILOSC", 'N', 12, 3}, {"DATA", 'D', 8}},
+               rows);
+    make_index(big, dir.path("big1.ntx"), "kod");
+    make_index(big, dir.path("big2.ntx"), "UPPER(kod)+DTOS(data)");
+    make_index(big, dir.path("big3.ntx"), "IIF(kod=\"K1\",\"X\",kod)+DTOS(data)");
+
+    const std::uint64_t first = field_offset(big, 1, "ILOSC");
+    const std::uint64_t length = field_offset(big, 2, "ILOSC") - first;
+    auto offset = [&](std::uint32_t r) { return first + (r - 1) * length; };
+    std::vector<std::uint32_t> damaged = {2};
+    for (std::uint32_t r = 30001; r <= 30060; ++r) damaged.push_back(r);
+    damaged.push_back(kRecords);
+    for (std::uint32_t r : damaged) patch(big, offset(r), "  12x.50    ");
+
+    const ToolRun r = run_tool_here({"check", dir.root()});
+    EXPECT_EQ(r.code, 1);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < r.out.size();) {
+        const std::size_t end = r.out.find('\n', at);
+        lines.push_back(r.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 52u) << r.out;
+    for (std::size_t i = 0; i < 50; ++i) {
+        const std::string expected = big + ": record " + std::to_string(damaged[i]) + " (offset " +
+                                     std::to_string(offset(damaged[i])) +
+                                     "): field ILOSC holds \"  12x.50    \", not a number";
+        EXPECT_EQ(lines[i], expected);
+    }
+    EXPECT_EQ(lines[50], big + ": 12 more lines not shown");
+    EXPECT_EQ(lines[51],
+              "checked 1 table (40000 records) and 3 indexes in 1 folder: 62 faults in 1 file");
+}
+
 TEST(Check, IndexWithoutItsTableIsNotedNotFaulted) {
     TestTree dir;
     make_data_dir(dir);
