@@ -26,21 +26,51 @@ void CapturedItems::add(std::string_view key, std::uint32_t recno) {
     keys_.append(key);
 }
 
-bool CapturedItems::match(const RecordKeys& keys, std::uint32_t count) const {
-    if (!clean_ || recnos_.size() != count || keys.key_size != key_size_) return false;
-    std::vector<bool> seen(std::size_t{count} + 1, false);
-    for (std::size_t i = 0; i < recnos_.size(); ++i) {
-        if (i + kAhead < recnos_.size()) {
+std::vector<Task> CapturedItems::match_tasks(const RecordKeys& keys, std::uint32_t count,
+                                             std::size_t pieces) {
+    pieces_.clear();
+    complete_ = clean_ && recnos_.size() == count && keys.key_size == key_size_;
+    std::vector<Task> tasks;
+    if (!complete_ || pieces == 0) return tasks;
+    pieces_.resize(pieces);
+    for (std::size_t i = 0; i < pieces; ++i) {
+        Piece& piece = pieces_[i];
+        piece.from = recnos_.size() * i / pieces;
+        piece.to = recnos_.size() * (i + 1) / pieces;
+        tasks.push_back([this, &keys, count, &piece] { match_piece(keys, count, piece); });
+    }
+    return tasks;
+}
+
+void CapturedItems::match_piece(const RecordKeys& keys, std::uint32_t count, Piece& piece) const {
+    piece.met.assign(std::size_t{count} / 64 + 1, 0);
+    for (std::size_t i = piece.from; i < piece.to; ++i) {
+        if (i + kAhead < piece.to) {
             const std::uint32_t ahead = recnos_[i + kAhead];
             if (ahead != 0 && ahead <= count) __builtin_prefetch(keys.of(ahead).data());
         }
         const std::uint32_t r = recnos_[i];
-        if (r == 0 || r > count || seen[r]) return false;
-        seen[r] = true;
-        if (std::memcmp(keys.of(r).data(), keys_.data() + i * key_size_, key_size_) != 0)
-            return false;
+        if (r == 0 || r > count) return;
+        std::uint64_t& word = piece.met[r / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (r % 64);
+        if ((word & bit) != 0) return;
+        word |= bit;
+        if (std::memcmp(keys.of(r).data(), keys_.data() + i * key_size_, key_size_) != 0) return;
     }
-    // As many items as records, none twice: every record was met.
+    piece.sound = true;
+}
+
+bool CapturedItems::matched() const {
+    if (!complete_ || pieces_.empty()) return false;
+    // No record met in two pieces: with as many items as records, every record was met.
+    std::vector<std::uint64_t> all(pieces_.front().met.size(), 0);
+    for (const Piece& piece : pieces_) {
+        if (!piece.sound) return false;
+        for (std::size_t w = 0; w < all.size(); ++w) {
+            if ((all[w] & piece.met[w]) != 0) return false;
+            all[w] |= piece.met[w];
+        }
+    }
     return true;
 }
 

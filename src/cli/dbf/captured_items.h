@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/dbf/table_check.h"
+#include "cli/dbf/task_pool.h"
 
 namespace vq5::dbf_tool {
 
@@ -21,15 +22,28 @@ class CapturedItems {
 
     void add(std::string_view key, std::uint32_t recno);
 
-    // True when the items are exactly the gathered keys: each of records 1..count once,
-    // under its own key. Anything else is for the plain comparison to describe.
-    bool match(const RecordKeys& keys, std::uint32_t count) const;
+    // The comparison with the gathered keys of records 1..count, cut in `pieces` to run side
+    // by side (the keys must stay in place until they ran).
+    std::vector<Task> match_tasks(const RecordKeys& keys, std::uint32_t count, std::size_t pieces);
+    // Once those ran: true when the items are exactly the gathered keys, each of records
+    // 1..count once, under its own key. Anything else is for the plain comparison to describe.
+    bool matched() const;
 
   private:
+    struct Piece {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        bool sound = false;              // in range, once within the piece, its own key
+        std::vector<std::uint64_t> met;  // a bit per record number
+    };
+    void match_piece(const RecordKeys& keys, std::uint32_t count, Piece& piece) const;
+
     std::size_t key_size_;
     bool clean_ = true;  // every key of the right size
     std::vector<std::uint32_t> recnos_;
     std::string keys_;
+    bool complete_ = false;  // as many items as records
+    std::vector<Piece> pieces_;
 };
 
 }  // namespace vq5::dbf_tool

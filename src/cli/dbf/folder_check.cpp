@@ -236,13 +236,18 @@ class FolderCheck {
 
     // Each index whose items were kept against the keys just gathered, side by side.
     static void match_captured(const std::vector<IndexJob*>& group, std::uint32_t count) {
+        // Pieces enough for the processors to share the work evenly to the end.
+        const std::size_t pieces = std::size_t{check_threads()} * 4;
+        std::vector<IndexJob*> matching;
         std::vector<Task> tasks;
         for (IndexJob* job : group) {
             if (!job->captured || !job->compare || !job->tree.ok()) continue;
-            tasks.push_back(
-                [job, count] { job->captured_match = job->captured->match(job->keys, count); });
+            matching.push_back(job);
+            for (Task& task : job->captured->match_tasks(job->keys, count, pieces))
+                tasks.push_back(std::move(task));
         }
         run_tasks(tasks, nullptr, check_threads());
+        for (IndexJob* job : matching) job->captured_match = job->captured->matched();
     }
 
     // The engine's checker over the index's tree; the items it meets are put by record

@@ -1,5 +1,6 @@
 #include "cli/dbf/key_plan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "cli/dbf/field_check.h"
@@ -90,12 +91,32 @@ const table::Field* field_of(std::string_view term, char type, const table::Tabl
     return f.type == type ? &f : nullptr;
 }
 
+// Copies a few bytes without a call: most key parts are a handful of bytes.
+void copy_short(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Writes `width` bytes: the source's bytes, cut or padded with blanks.
-char* put(const char* from, std::size_t length, std::size_t width, char* out) {
+void put(const char* from, std::size_t length, std::size_t width, char* out) {
     const std::size_t n = length < width ? length : width;
     std::memcpy(out, from, n);
     std::memset(out + n, ' ', width - n);
-    return out + width;
 }
 
 }  // namespace
@@ -167,37 +188,51 @@ std::optional<KeyPlan> KeyPlan::make(std::string_view key_text, const table::Tab
     for (const std::string& term : *terms) {
         std::optional<Part> part = make_part(term, table);
         if (!part) return std::nullopt;
+        // DTOS gives the field's own bytes only for an eight-byte date field.
+        if (part->kind == Part::Kind::date && part->width != 8) return std::nullopt;
+        part->at = plan.key_size_;
         plan.key_size_ += part->width;
         plan.parts_.push_back(std::move(*part));
     }
     if (plan.parts_.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < plan.parts_.size(); ++i) {
+        const Part& p = plan.parts_[i];
+        if (p.kind == Part::Kind::choice) {
+            plan.choices_.push_back(i);
+            continue;
+        }
+        if (p.kind == Part::Kind::date) plan.dates_.push_back(p.bytes.offset);
+        Copy* last = plan.copies_.empty() ? nullptr : &plan.copies_.back();
+        if (last != nullptr && last->from + last->length == p.bytes.offset &&
+            last->to + last->length == p.at) {
+            last->length += p.width;
+        } else {
+            plan.copies_.push_back({p.bytes.offset, p.at, p.width});
+        }
+    }
     return plan;
 }
 
-bool KeyPlan::key(std::string_view record, char* out) const {
-    for (const Part& p : parts_) {
-        const char* field = record.data() + p.bytes.offset;
-        switch (p.kind) {
-            case Part::Kind::text:
-                std::memcpy(out, field, p.width);
-                out += p.width;
-                break;
-            case Part::Kind::date:
-                // DTOS gives the field's own bytes only for a real date or a blank field.
-                if (p.width != 8 || !is_date_text(std::string_view(field, p.width))) return false;
-                std::memcpy(out, field, p.width);
-                out += p.width;
-                break;
-            case Part::Kind::choice: {
-                const std::size_t n = p.compared.size();
-                const bool chosen =
-                    p.exact ? n == p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0
-                            : n <= p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0;
-                const Bytes& b = chosen ? p.yes : p.no;
-                out = b.literal ? put(b.fixed.data(), b.fixed.size(), p.width, out)
-                                : put(record.data() + b.offset, b.width, p.width, out);
-                break;
-            }
+bool KeyPlan::key(std::string_view record, char* out, bool dates_sound) const {
+    const char* bytes = record.data();
+    if (!dates_sound) {
+        // DTOS gives the field's own bytes only for a real date or a blank field.
+        for (std::size_t at : dates_)
+            if (!is_date_text(std::string_view(bytes + at, 8))) return false;
+    }
+    for (const Copy& c : copies_) copy_short(out + c.to, bytes + c.from, c.length);
+    for (std::size_t i : choices_) {
+        const Part& p = parts_[i];
+        const std::size_t n = p.compared.size();
+        const char* field = bytes + p.bytes.offset;
+        const bool chosen =
+            p.exact ? n == p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0
+                    : n <= p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0;
+        const Bytes& b = chosen ? p.yes : p.no;
+        if (b.literal) {
+            put(b.fixed.data(), b.fixed.size(), p.width, out + p.at);
+        } else {
+            put(bytes + b.offset, b.width, p.width, out + p.at);
         }
     }
     return true;

@@ -26,8 +26,9 @@ class KeyPlan {
 
     std::size_t key_size() const { return key_size_; }
     // Writes the key of `record` (the whole record, deletion flag first) to out; false, with
-    // out undefined, when the record needs the general evaluation.
-    bool key(std::string_view record, char* out) const;
+    // out undefined, when the record needs the general evaluation. `dates_sound` tells that
+    // every date field of the record was already found a real date or blank.
+    bool key(std::string_view record, char* out, bool dates_sound = false) const;
 
   private:
     // Where bytes come from: a text field of the record, or a fixed text.
@@ -44,11 +45,22 @@ class KeyPlan {
         bool exact = false;     // choice: '==' rather than '='
         Bytes yes, no;          // choice: the branches
         std::size_t width = 0;  // what the part adds to the key
+        std::size_t at = 0;     // where in the key
+    };
+    // Record bytes that go into the key as they are: neighbouring fields that stand side by
+    // side in the key too make one copy.
+    struct Copy {
+        std::size_t from = 0;  // in the record
+        std::size_t to = 0;    // in the key
+        std::size_t length = 0;
     };
 
     static std::optional<Part> make_part(std::string_view term, const table::Table& table);
 
     std::vector<Part> parts_;
+    std::vector<Copy> copies_;
+    std::vector<std::size_t> dates_;    // record offsets of the DTOS fields
+    std::vector<std::size_t> choices_;  // parts that choose
     std::size_t key_size_ = 0;
 };
 

@@ -63,6 +63,8 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
     const table::dbf::Header& h = request_.header;
     const std::uint64_t offset =
         std::uint64_t{h.header_length} + std::uint64_t{r - 1} * h.record_length;
+    // Once every date field was found sound, the keys need not look at the dates again.
+    bool dates_sound = request_.check_fields;
     if (request_.check_fields) {
         if (auto issue = check_deletion_flag(rec[0]))
             add(slice, Severity::fault, at_record(path_, r, offset, issue->what));
@@ -80,6 +82,7 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
                 }
             }
             if (!issue) continue;
+            if (f.type == 'D') dates_sound = false;
             if (issue->severity == Severity::fault) {
                 add(slice, Severity::fault,
                     at_record(path_, r, offset + static_cast<std::uint64_t>(f.offset),
@@ -92,7 +95,7 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
     for (std::size_t k = 0; k < request_.keys.size(); ++k) {
         RecordKeys& keys = *request_.keys[k];
         char* out = keys.at(r);
-        if (keys.plan && keys.plan->key(rec, out)) continue;
+        if (keys.plan && keys.plan->key(rec, out, dates_sound)) continue;
         source.set(rec, r);
         store_key(out, keys.key->key(source), keys.key_size);
     }
