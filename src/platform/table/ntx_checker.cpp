@@ -49,7 +49,7 @@ std::string describe(const NtxItem& item) {
 // The whole index file as read under the lock. Left uninitialised before the read: the file
 // fills every byte, and an index of a million keys is tens of megabytes.
 struct FileImage {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    NtxFileImage bytes;
     std::size_t length = 0;
     const std::uint8_t* data() const { return bytes.get(); }
     std::size_t size() const { return length; }
@@ -126,7 +126,8 @@ class Checker {
         ++report_.tree_pages;
         // One page per level, reused: the walk below this page uses the lower levels only.
         NtxPage& page = levels_[static_cast<std::size_t>(depth)];
-        if (auto what = decode_ntx_page(file_.data() + offset, offset, header_, page)) {
+        // The keys are read where they stand in the image (key_in_file), never copied.
+        if (auto what = decode_ntx_page(file_.data() + offset, offset, header_, page, false)) {
             fault(offset, *what);
             return;
         }
@@ -225,6 +226,8 @@ class Checker {
     }
 
   public:
+    NtxFileImage release_image() { return std::move(file_.bytes); }
+
     bool collect_ = false;
     const NtxItemVisit* visit_ = nullptr;
 
@@ -244,7 +247,7 @@ class Checker {
 };
 
 NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* expected,
-                          const NtxItemVisit* visit) {
+                          const NtxItemVisit* visit, NtxFileImage* keep) {
     NtxCheckReport report;
     auto fail = [&](const std::string& what) {
         report.faults.push_back(TableError{Fault::unreadable, path, -1, what}.message());
@@ -287,17 +290,19 @@ NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* e
     checker.collect_ = expected != nullptr;
     checker.visit_ = visit;
     checker.run(expected);
+    if (keep != nullptr) *keep = checker.release_image();
     return report;
 }
 
 }  // namespace
 
 NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* expected) {
-    return check_file(path, expected, nullptr);
+    return check_file(path, expected, nullptr, nullptr);
 }
 
-NtxCheckReport check_ntx_visiting(const std::string& path, const NtxItemVisit& visit) {
-    return check_file(path, nullptr, &visit);
+NtxCheckReport check_ntx_visiting(const std::string& path, const NtxItemVisit& visit,
+                                  NtxFileImage* keep) {
+    return check_file(path, nullptr, &visit, keep);
 }
 
 }  // namespace vq5::table

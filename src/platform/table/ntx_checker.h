@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +37,19 @@ struct NtxCheckReport {
 NtxCheckReport check_ntx(const std::string& path, const std::vector<NtxItem>* expected = nullptr);
 
 // Every item as the walk meets it - in key order while the tree is sound - with the offset of
-// its page. The key stays valid only during the call.
+// its page. The key points into the file as the check read it, and stays valid only during
+// the call unless the caller keeps that image.
 using NtxItemVisit =
     std::function<void(std::string_view key, std::uint32_t recno, std::uint32_t page)>;
 
+// The index file as the check read it.
+using NtxFileImage = std::unique_ptr<std::uint8_t[]>;
+
 // The same check, handing each item to `visit` on the way: a caller that compares the items
-// with what it knows needs no second read of the file.
-NtxCheckReport check_ntx_visiting(const std::string& path, const NtxItemVisit& visit);
+// with what it knows needs no second read of the file. With `keep`, the file image is handed
+// over at the end, and the keys visited stay valid as long as the caller holds it (empty
+// when the file could not be read).
+NtxCheckReport check_ntx_visiting(const std::string& path, const NtxItemVisit& visit,
+                                  NtxFileImage* keep = nullptr);
 
 }  // namespace vq5::table

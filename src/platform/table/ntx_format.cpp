@@ -154,7 +154,7 @@ void encode_ntx_page(const NtxPage& page, int max_items, std::uint8_t* out) {
 }
 
 std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint32_t offset,
-                                           const NtxHeader& header, NtxPage& page) {
+                                           const NtxHeader& header, NtxPage& page, bool copy_keys) {
     const int m = header.max_items;
     const int k = header.key_size;
     const std::size_t item_size = header.item_size;
@@ -189,14 +189,16 @@ std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint3
     page.key_size = k;
     page.child.resize(static_cast<std::size_t>(n) + 1);
     page.recno.resize(static_cast<std::size_t>(n));
-    page.keys.resize(static_cast<std::size_t>(n) * k);
+    page.keys.resize(copy_keys ? static_cast<std::size_t>(n) * k : 0);
     for (int i = 0; i <= n; ++i) {
         const std::uint8_t* item = image + slots[i];
         page.child[static_cast<std::size_t>(i)] = get_u32(item);
         if (i < n) {
             page.recno[static_cast<std::size_t>(i)] = get_u32(item + 4);
-            std::memcpy(page.keys.data() + static_cast<std::size_t>(i) * k, item + kNtxItemPrefix,
-                        static_cast<std::size_t>(k));
+            if (copy_keys) {
+                std::memcpy(page.keys.data() + static_cast<std::size_t>(i) * k,
+                            item + kNtxItemPrefix, static_cast<std::size_t>(k));
+            }
         }
     }
 

@@ -138,9 +138,12 @@ void encode_ntx_page(const NtxPage& page, int max_items, std::uint8_t* out);
 // Reads a page image read from `offset` and checks what one page can show of its own health:
 // count within max items, every used offset inside the item area and no two slots sharing
 // bytes, child pointers all zero or all page-aligned, keys in ascending order. Returns the
-// fault text. Record numbers of equal keys are not checked here (the checker does).
+// fault text. Record numbers of equal keys are not checked here (the checker does). Without
+// `copy_keys` the page's keys are left where they stand in the image (page.keys stays empty):
+// for a reader that holds the whole file and looks at every key once.
 std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint32_t offset,
-                                           const NtxHeader& header, NtxPage& page);
+                                           const NtxHeader& header, NtxPage& page,
+                                           bool copy_keys = true);
 
 // Little-endian access used by the file code and the tests' fixtures.
 inline std::uint16_t get_u16(const std::uint8_t* p) {
