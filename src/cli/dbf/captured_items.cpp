@@ -1,6 +1,6 @@
 #include "cli/dbf/captured_items.h"
 
-#include <cstring>
+#include "cli/dbf/same_bytes.h"
 
 namespace vq5::dbf_tool {
 
@@ -14,7 +14,7 @@ constexpr std::size_t kAhead = 16;
 
 CapturedItems::CapturedItems(std::size_t key_size, std::uint32_t expected) : key_size_(key_size) {
     recnos_.reserve(expected);
-    keys_.reserve(std::size_t{expected} * key_size);
+    keys_.reserve(expected);
 }
 
 void CapturedItems::add(std::string_view key, std::uint32_t recno) {
@@ -23,13 +23,13 @@ void CapturedItems::add(std::string_view key, std::uint32_t recno) {
         return;
     }
     recnos_.push_back(recno);
-    keys_.append(key);
+    keys_.push_back(key.data());
 }
 
 std::vector<Task> CapturedItems::match_tasks(const RecordKeys& keys, std::uint32_t count,
                                              std::size_t pieces) {
     pieces_.clear();
-    complete_ = clean_ && recnos_.size() == count && keys.key_size == key_size_;
+    complete_ = clean_ && image_ && recnos_.size() == count && keys.key_size == key_size_;
     std::vector<Task> tasks;
     if (!complete_ || pieces == 0) return tasks;
     pieces_.resize(pieces);
@@ -55,7 +55,7 @@ void CapturedItems::match_piece(const RecordKeys& keys, std::uint32_t count, Pie
         const std::uint64_t bit = std::uint64_t{1} << (r % 64);
         if ((word & bit) != 0) return;
         word |= bit;
-        if (std::memcmp(keys.of(r).data(), keys_.data() + i * key_size_, key_size_) != 0) return;
+        if (!same_bytes(keys.of(r).data(), keys_[i], key_size_)) return;
     }
     piece.sound = true;
 }

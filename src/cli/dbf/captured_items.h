@@ -1,8 +1,9 @@
 // The items of an index as the engine's checker meets them on its walk through the tree,
 // kept in that order: the comparison with the keys the table pass gathered then runs over
-// memory, with no second walk through the file. Appending as they come is cheap; looking
-// each record's key up happens afterwards, with the lookups of the items ahead already
-// on their way from memory.
+// memory, with no second walk through the file. Each item is its record number and where
+// its key stands in the file image the checker read, which is kept with them. Looking each
+// record's key up happens afterwards, with the lookups of the items ahead already on their
+// way from memory.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,21 @@
 
 #include "cli/dbf/table_check.h"
 #include "cli/dbf/task_pool.h"
+#include "platform/table/ntx_checker.h"
 
 namespace vq5::dbf_tool {
 
 class CapturedItems {
   public:
-    // Room for `expected` items of `key_size` bytes, taken only as they come.
+    // Memory an item takes beside the file image.
+    static constexpr std::size_t kBytesPerItem = sizeof(std::uint32_t) + sizeof(const char*);
+
+    // Room for `expected` items with keys of `key_size` bytes, taken only as they come.
     CapturedItems(std::size_t key_size, std::uint32_t expected);
 
+    // An item whose key points into the image `hold` is given once the walk is over.
     void add(std::string_view key, std::uint32_t recno);
+    void hold(table::NtxFileImage image) { image_ = std::move(image); }
 
     // The comparison with the gathered keys of records 1..count, cut in `pieces` to run side
     // by side (the keys must stay in place until they ran).
@@ -41,7 +48,8 @@ class CapturedItems {
     std::size_t key_size_;
     bool clean_ = true;  // every key of the right size
     std::vector<std::uint32_t> recnos_;
-    std::string keys_;
+    std::vector<const char*> keys_;
+    table::NtxFileImage image_;
     bool complete_ = false;  // as many items as records
     std::vector<Piece> pieces_;
 };

@@ -45,40 +45,6 @@ bool is_number_text_slowly(std::string_view bytes, std::size_t i) {
     return i == n && digit;
 }
 
-bool is_number_text(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    // Numbers stand right-aligned behind a run of blanks: skip it a word at a time.
-    constexpr std::uint64_t kBlanks = 0x20 * kEachByte;
-    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (word != kBlanks) {
-            i += static_cast<std::size_t>(__builtin_ctzll(word ^ kBlanks)) / 8;
-            break;
-        }
-    }
-    while (i < n && bytes[i] == ' ') ++i;
-    if (i == n) return true;  // blank: an empty number
-    const std::size_t start = i;
-    if (n < 8) return is_number_text_slowly(bytes, start);
-    if (bytes[i] == '-') ++i;
-    // Digits to the end with at most one '.' among them, a word at a time; the last word is
-    // the field's last eight bytes, with the ones already looked at left out.
-    std::size_t others = 0;
-    for (std::size_t at = i; at < n; at += 8) {
-        const std::size_t from = std::min(at, n - 8);
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + from, 8);
-        std::uint64_t odd = not_digits(word) & (~std::uint64_t{0} << (8 * (at - from)));
-        for (; odd != 0; odd &= odd - 1) {
-            const std::size_t k = from + static_cast<std::size_t>(__builtin_ctzll(odd)) / 8;
-            if (bytes[k] != '.' || ++others > 1) return is_number_text_slowly(bytes, start);
-        }
-    }
-    if (n - i > others) return true;  // at least one digit
-    return is_number_text_slowly(bytes, start);
-}
-
 bool all_of(std::string_view bytes, char c) {
     return bytes.find_first_not_of(c) == std::string_view::npos;
 }
@@ -140,6 +106,49 @@ std::optional<FieldIssue> check_field(const table::Field& field, std::string_vie
             // Text holds any byte of the code page.
             return std::nullopt;
     }
+}
+
+bool is_number_text(std::string_view bytes) {
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    // Numbers stand right-aligned behind a run of blanks: skip it a word at a time, the
+    // last word being the field's last eight bytes.
+    constexpr std::uint64_t kBlanks = 0x20 * kEachByte;
+    if (n < 8) {
+        while (i < n && bytes[i] == ' ') ++i;
+    } else {
+        for (;;) {
+            const std::size_t from = std::min(i, n - 8);
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + from, 8);
+            const std::uint64_t other = (word ^ kBlanks) & (~std::uint64_t{0} << (8 * (i - from)));
+            if (other != 0) {
+                i = from + static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+                break;
+            }
+            i = from + 8;
+            if (i == n) break;
+        }
+    }
+    if (i == n) return true;  // blank: an empty number
+    const std::size_t start = i;
+    if (n < 8) return is_number_text_slowly(bytes, start);
+    if (bytes[i] == '-') ++i;
+    // Digits to the end with at most one '.' among them, a word at a time; the last word is
+    // the field's last eight bytes, with the ones already looked at left out.
+    std::size_t others = 0;
+    for (std::size_t at = i; at < n; at += 8) {
+        const std::size_t from = std::min(at, n - 8);
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + from, 8);
+        std::uint64_t odd = not_digits(word) & (~std::uint64_t{0} << (8 * (at - from)));
+        for (; odd != 0; odd &= odd - 1) {
+            const std::size_t k = from + static_cast<std::size_t>(__builtin_ctzll(odd)) / 8;
+            if (bytes[k] != '.' || ++others > 1) return is_number_text_slowly(bytes, start);
+        }
+    }
+    if (n - i > others) return true;  // at least one digit
+    return is_number_text_slowly(bytes, start);
 }
 
 bool is_date_text(std::string_view bytes) {

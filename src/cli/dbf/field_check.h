@@ -34,6 +34,10 @@ struct FieldIssue {
 std::optional<FieldIssue> check_field(const table::Field& field, std::string_view bytes,
                                       const MemoBounds* memo);
 
+// A number field's bytes as the engine's number reader takes them: blank, or a number with
+// at most one point and a sign right before its digits, with blanks around.
+bool is_number_text(std::string_view bytes);
+
 // A date field's bytes as the engine writes them: a real date as yyyymmdd, or blanks.
 bool is_date_text(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "cli/dbf/folder_check.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -161,13 +162,16 @@ class FolderCheck {
 
         // The engine's checker goes through each index's tree while the first pass reads the
         // table, all of it side by side on the machine's processors. Each index's items are
-        // put by record number on the way, for the comparison with the table to be one run
-        // over both; a unique index keeps the plain comparison.
+        // kept on the way (with the file image they point into), for the comparison with the
+        // table to be one run over memory; a unique index keeps the plain comparison.
         std::uint64_t captured_bytes = 0;
         std::vector<Task> tree_tasks;
         for (const auto& job : jobs) {
             if (!job->index->reader) continue;
-            const std::uint64_t need = std::uint64_t{job->keys.key_size} * count;
+            std::error_code no_size;
+            const std::uint64_t file_size = std::filesystem::file_size(job->index->path, no_size);
+            const std::uint64_t need = (no_size ? kKeyBudget : file_size) +
+                                       std::uint64_t{CapturedItems::kBytesPerItem} * count;
             if (job->compare && !job->index->reader->header().unique &&
                 captured_bytes + need <= kKeyBudget) {
                 captured_bytes += need;
@@ -257,10 +261,14 @@ class FolderCheck {
             job.tree = table::check_ntx(job.index->path);
             return;
         }
+        table::NtxFileImage image;
         job.tree = table::check_ntx_visiting(
-            job.index->path, [&job](std::string_view key, std::uint32_t recno, std::uint32_t) {
+            job.index->path,
+            [&job](std::string_view key, std::uint32_t recno, std::uint32_t) {
                 job.captured->add(key, recno);
-            });
+            },
+            &image);
+        job.captured->hold(std::move(image));
     }
 
     void table_open_failed(const std::string& path, const table::TableError& error) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/dbf/field_check.h"
+#include "cli/dbf/same_bytes.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::dbf_tool {
@@ -225,9 +226,8 @@ bool KeyPlan::key(std::string_view record, char* out, bool dates_sound) const {
         const Part& p = parts_[i];
         const std::size_t n = p.compared.size();
         const char* field = bytes + p.bytes.offset;
-        const bool chosen =
-            p.exact ? n == p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0
-                    : n <= p.bytes.width && std::memcmp(field, p.compared.data(), n) == 0;
+        const bool chosen = (p.exact ? n == p.bytes.width : n <= p.bytes.width) &&
+                            same_bytes(field, p.compared.data(), n);
         const Bytes& b = chosen ? p.yes : p.no;
         if (b.literal) {
             put(b.fixed.data(), b.fixed.size(), p.width, out + p.at);

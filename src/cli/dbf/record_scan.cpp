@@ -72,6 +72,9 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
             const table::Field& f = *field;
             const std::string_view bytes =
                 rec.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+            // The sound number or date, as nearly every field is, without the general check.
+            if ((f.type == 'N' && is_number_text(bytes)) || (f.type == 'D' && is_date_text(bytes)))
+                continue;
             std::optional<FieldIssue> issue = check_field(f, bytes, memo ? &*memo : nullptr);
             // A memo pointer past what the memo file held a moment ago is looked at again
             // against the file as it is now: a station may have just added that memo.
