@@ -254,8 +254,8 @@ class FolderCheck {
         for (IndexJob* job : matching) job->captured_match = job->captured->matched();
     }
 
-    // The engine's checker over the index's tree; the items it meets are put by record
-    // number when the job asked for them.
+    // The engine's checker over the index's tree; the items it meets are kept, with the file
+    // image they point into, when the job asked for them.
     static void check_tree(IndexJob& job) {
         if (!job.captured) {
             job.tree = table::check_ntx(job.index->path);
