@@ -26,4 +26,19 @@ bool open_with_retry(Session& s, std::string_view name,
     }
 }
 
+std::optional<fs::SharedFile> open_report_with_retry(Session& s, std::string_view file) {
+    std::optional<fs::SharedFile> in;
+    const bool opened = open_with_retry(s, file, [&]() -> fs::Status {
+        fs::Result<std::string> path = s.paths().resolve(file);
+        if (!path) return path.error();
+        fs::Result<fs::SharedFile> f =
+            fs::SharedFile::open(path.value(), fs::ShareMode::shared, fs::Access::read_only);
+        if (!f) return f.error();
+        in = std::move(f.value());
+        return {};
+    });
+    if (!opened) return std::nullopt;
+    return in;
+}
+
 }  // namespace vq5::output

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/fs/fs_result.h"
+#include "platform/fs/shared_file.h"
 #include "platform/session/session.h"
 
 namespace vq5::output {
@@ -20,5 +22,9 @@ std::string open_error_description(std::string_view name);
 // an attempt succeeded; false when the user said no, or the run is ending (nobody is there to
 // fix the printer, so no further attempt is made).
 bool open_with_retry(Session& s, std::string_view name, const std::function<fs::Status()>& attempt);
+
+// The report file to be printed, opened shared and read-only the same way; nullopt when the
+// user gave up.
+std::optional<fs::SharedFile> open_report_with_retry(Session& s, std::string_view file);
 
 }  // namespace vq5::output

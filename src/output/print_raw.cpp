@@ -107,17 +107,8 @@ RawPrint send_report_lines(int fd, print::RawPrinter& printer, int margin, long 
 
 RawPrint PRNTYPEFILE(Session& s, print::RawPrinter& printer, std::string_view file, int margin,
                      long from, long to) {
-    std::optional<fs::SharedFile> in;
-    const bool opened = open_with_retry(s, file, [&]() -> fs::Status {
-        fs::Result<std::string> path = s.paths().resolve(file);
-        if (!path) return path.error();
-        fs::Result<fs::SharedFile> f =
-            fs::SharedFile::open(path.value(), fs::ShareMode::shared, fs::Access::read_only);
-        if (!f) return f.error();
-        in = std::move(f.value());
-        return {};
-    });
-    if (!opened) return RawPrint::not_opened;
+    std::optional<fs::SharedFile> in = open_report_with_retry(s, file);
+    if (!in) return RawPrint::not_opened;
     return send_report_lines(in->fd(), printer, margin, from, to);
 }
 

@@ -49,17 +49,8 @@ std::optional<print::PagePrinter> make_printer(Session& s, std::string_view name
 
 bool W32TYPEFILE(Session& s, std::string_view file, std::string_view printer_name, int margin,
                  long from, long to) {
-    std::optional<fs::SharedFile> in;
-    const bool opened = open_with_retry(s, file, [&]() -> fs::Status {
-        fs::Result<std::string> path = s.paths().resolve(file);
-        if (!path) return path.error();
-        fs::Result<fs::SharedFile> f =
-            fs::SharedFile::open(path.value(), fs::ShareMode::shared, fs::Access::read_only);
-        if (!f) return f.error();
-        in = std::move(f.value());
-        return {};
-    });
-    if (!opened) return false;
+    std::optional<fs::SharedFile> in = open_report_with_retry(s, file);
+    if (!in) return false;
 
     std::optional<print::PagePrinter> printer = make_printer(s, printer_name);
     if (!printer) {
