@@ -13,14 +13,6 @@ namespace {
 // How long a job's connection waits for the server before the print fails.
 constexpr int kConnectMs = 30000;
 
-fs::Error cups_error(std::string_view what, std::string_view queue) {
-    const char* reason = cupsLastErrorString();
-    fs::Error error = fs::make_error(fs::ErrorKind::io_error, what, queue,
-                                     reason != nullptr ? reason : "CUPS refused");
-    error.sys_errno = EIO;
-    return error;
-}
-
 // A destination as the server describes it; freed at the end of the scope.
 class Dest {
   public:
@@ -125,6 +117,14 @@ class CupsQueues final : public PrintQueues {
 
 std::unique_ptr<PrintQueues> cups_queues() {
     return std::make_unique<CupsQueues>();
+}
+
+fs::Error cups_error(std::string_view what, std::string_view queue) {
+    const char* reason = cupsLastErrorString();
+    fs::Error error = fs::make_error(fs::ErrorKind::io_error, what, queue,
+                                     reason != nullptr ? reason : "CUPS refused");
+    error.sys_errno = EIO;
+    return error;
 }
 
 }  // namespace vq5::print

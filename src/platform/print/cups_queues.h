@@ -4,11 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
+#include "platform/fs/fs_result.h"
 #include "platform/print/print_queues.h"
 
 namespace vq5::print {
 
 std::unique_ptr<PrintQueues> cups_queues();
+
+// The error of a call to the server that failed: what was done, the queue, and the reason
+// libcups gives.
+fs::Error cups_error(std::string_view what, std::string_view queue);
 
 }  // namespace vq5::print

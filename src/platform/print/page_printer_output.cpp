@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/fs/fd_io.h"
+#include "platform/print/cups_queues.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::print {
@@ -75,14 +76,6 @@ fs::Status to_device(const std::string& pdf, const std::string& device) {
     });
     if (::close(fd) != 0 && errno != EINTR && sent) sent = fs::errno_error("close", device, errno);
     return sent;
-}
-
-fs::Error cups_error(std::string_view what, std::string_view queue) {
-    const char* reason = cupsLastErrorString();
-    fs::Error error = fs::make_error(fs::ErrorKind::io_error, what, queue,
-                                     reason != nullptr ? reason : "CUPS refused");
-    error.sys_errno = EIO;
-    return error;
 }
 
 fs::Status to_queue(const std::string& pdf, const std::string& queue, std::string_view title,
