@@ -5,6 +5,7 @@
 
 #include "cli/dbf/field_check.h"
 #include "cli/dbf/same_bytes.h"
+#include "cli/dbf/table_check.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::dbf_tool {
@@ -111,13 +112,6 @@ void copy_short(char* to, const char* from, std::size_t n) {
     } else {
         std::memcpy(to, from, n);
     }
-}
-
-// Writes `width` bytes: the source's bytes, cut or padded with blanks.
-void put(const char* from, std::size_t length, std::size_t width, char* out) {
-    const std::size_t n = length < width ? length : width;
-    std::memcpy(out, from, n);
-    std::memset(out + n, ' ', width - n);
 }
 
 }  // namespace
@@ -229,11 +223,10 @@ bool KeyPlan::key(std::string_view record, char* out, bool dates_sound) const {
         const bool chosen = (p.exact ? n == p.bytes.width : n <= p.bytes.width) &&
                             same_bytes(field, p.compared.data(), n);
         const Bytes& b = chosen ? p.yes : p.no;
-        if (b.literal) {
-            put(b.fixed.data(), b.fixed.size(), p.width, out + p.at);
-        } else {
-            put(bytes + b.offset, b.width, p.width, out + p.at);
-        }
+        store_key(
+            out + p.at,
+            b.literal ? std::string_view(b.fixed) : std::string_view(bytes + b.offset, b.width),
+            p.width);
     }
     return true;
 }

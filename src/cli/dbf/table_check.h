@@ -39,7 +39,8 @@ struct RecordKeys {
     std::unique_ptr<char[]> bytes_;
 };
 
-// A key the expression gave, cut or padded with blanks to the index's key size.
+// Key bytes cut or padded with blanks to `key_size`: a key the expression gave, or one part
+// of a key read from the record.
 void store_key(char* out, std::string_view key, std::size_t key_size);
 
 // Puts the key of the table's current record into keys (at the current record's place).
