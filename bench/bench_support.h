@@ -44,3 +44,12 @@ class MedianReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace vq5::bench
+
+// A benchmark timed whole five times, in milliseconds, its median kept: how the floors and
+// the passes over a month's files are measured.
+#define VQ5_FIVE_TIMES(fn)              \
+    BENCHMARK(fn)                       \
+        ->Unit(benchmark::kMillisecond) \
+        ->Iterations(1)                 \
+        ->Repetitions(5)                \
+        ->ReportAggregatesOnly(true)

@@ -153,21 +153,9 @@ void BM_Append(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-BENCHMARK(BM_ScanFloor)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ScanOneField)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RandomReads)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+VQ5_FIVE_TIMES(BM_ScanFloor);
+VQ5_FIVE_TIMES(BM_ScanOneField);
+VQ5_FIVE_TIMES(BM_RandomReads);
 BENCHMARK(BM_Append)
     ->Arg(0)
     ->Arg(1)

@@ -129,17 +129,10 @@ void BM_EngineIndexChecker(benchmark::State& state) {
     }
 }
 
-#define VQ5_TIMED(fn)                   \
-    BENCHMARK(fn)                       \
-        ->Unit(benchmark::kMillisecond) \
-        ->Iterations(1)                 \
-        ->Repetitions(5)                \
-        ->ReportAggregatesOnly(true)
-
-VQ5_TIMED(BM_ReadFloor);
-VQ5_TIMED(BM_Check);
-VQ5_TIMED(BM_CheckTableOnly);
-VQ5_TIMED(BM_EngineIndexChecker);
+VQ5_FIVE_TIMES(BM_ReadFloor);
+VQ5_FIVE_TIMES(BM_Check);
+VQ5_FIVE_TIMES(BM_CheckTableOnly);
+VQ5_FIVE_TIMES(BM_EngineIndexChecker);
 
 }  // namespace
 

@@ -368,17 +368,9 @@ void BM_StartUpOpen(benchmark::State& state) {
     }
 }
 
-#define FIVE_TIMES(name)                \
-    BENCHMARK(name)                     \
-        ->Unit(benchmark::kMillisecond) \
-        ->Iterations(1)                 \
-        ->Repetitions(5)                \
-        ->ReportAggregatesOnly(true)    \
-        ->UseRealTime()
-
-FIVE_TIMES(BM_Floor);
-FIVE_TIMES(BM_MaintenanceRun);
-FIVE_TIMES(BM_StartUpOpen);
+VQ5_FIVE_TIMES(BM_Floor)->UseRealTime();
+VQ5_FIVE_TIMES(BM_MaintenanceRun)->UseRealTime();
+VQ5_FIVE_TIMES(BM_StartUpOpen)->UseRealTime();
 
 // The medians of the processor time too: on a machine shared with others the wall-clock time
 // also holds the waits for the processor.

@@ -200,31 +200,11 @@ void BM_SkipAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-BENCHMARK(BM_BuildFloor)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Build)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_AreaSeeks)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_IndexSeeks)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SkipAll)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+VQ5_FIVE_TIMES(BM_BuildFloor);
+VQ5_FIVE_TIMES(BM_Build);
+VQ5_FIVE_TIMES(BM_AreaSeeks);
+VQ5_FIVE_TIMES(BM_IndexSeeks);
+VQ5_FIVE_TIMES(BM_SkipAll);
 
 }  // namespace
 

@@ -193,11 +193,7 @@ BENCHMARK(BM_ViewerPaging)
     ->Iterations(5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadWholeFile)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+VQ5_FIVE_TIMES(BM_ReadWholeFile);
 
 }  // namespace
 
