@@ -14,6 +14,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/session/session.h"
+#include "platform/table/ntx_checker.h"
 #include "platform/table/table.h"
 
 namespace vq5::db::testing {
@@ -104,6 +105,27 @@ inline bool same_screen(const Screen& a, const Screen& b) {
         }
     }
     return true;
+}
+
+// The area's index list is exactly these keys in this order; each file, once the area is
+// closed, passes the checker and holds one item per record.
+inline void expect_area_indexes(Session& s, int area, const std::vector<std::string>& keys) {
+    table::Area& a = s.areas().area(area);
+    ASSERT_TRUE(a.in_use());
+    EXPECT_EQ(a.order(), 1);
+    ASSERT_EQ(a.index_count(), static_cast<int>(keys.size()));
+    std::vector<std::string> paths;
+    for (int i = 1; i <= a.index_count(); ++i) {
+        EXPECT_EQ(a.index_key(i), keys[i - 1]);
+        paths.push_back(a.index_path(i));
+    }
+    const std::uint32_t records = a.table().record_count().value();
+    ASSERT_TRUE(s.areas().close(area).ok());
+    for (const std::string& path : paths) {
+        const table::NtxCheckReport report = table::check_ntx(path);
+        EXPECT_TRUE(report.ok()) << path << ": " << report.faults.front();
+        EXPECT_EQ(report.items, records) << path;
+    }
 }
 
 }  // namespace vq5::db::testing

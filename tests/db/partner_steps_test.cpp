@@ -116,22 +116,7 @@ class PartnerSteps : public ::testing::Test {
     }
 
     void expect_indexes(int n, const std::vector<std::string>& keys) {
-        table::Area& a = area(n);
-        ASSERT_TRUE(a.in_use());
-        EXPECT_EQ(a.order(), 1);
-        ASSERT_EQ(a.index_count(), static_cast<int>(keys.size()));
-        std::vector<std::string> paths;
-        for (int i = 1; i <= a.index_count(); ++i) {
-            EXPECT_EQ(a.index_key(i), keys[i - 1]);
-            paths.push_back(a.index_path(i));
-        }
-        const std::uint32_t records = a.table().record_count().value();
-        ASSERT_TRUE(s().areas().close(n).ok());
-        for (const std::string& path : paths) {
-            const table::NtxCheckReport report = table::check_ntx(path);
-            EXPECT_TRUE(report.ok()) << path;
-            EXPECT_EQ(report.items, records) << path;
-        }
+        testing::expect_area_indexes(s(), n, keys);
     }
 
     DbSession db;
