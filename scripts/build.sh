@@ -11,5 +11,7 @@ asan) args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVQ5_SANITIZE
 release) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++) ;;
 *) echo "usage: $0 [gcc|asan|release]" >&2; exit 2 ;;
 esac
+# A developer's machine with ccache keeps object files across trees and clean clones.
+if command -v ccache >/dev/null; then args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$top" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$dir" -j2
