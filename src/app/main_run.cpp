@@ -5,7 +5,7 @@
 #include "app/exit_codes.h"
 #include "app/missing_names.h"
 #include "app/start_banner.h"
-#include "db/file_x.h"
+#include "db/primitives/file_x.h"
 #include "db/register.h"
 #include "output/register.h"
 #include "platform/fs/exe_path.h"
@@ -17,8 +17,8 @@
 #include "state/key_codes.h"
 #include "state/reference_date.h"
 #include "state/register.h"
-#include "tasks/register.h"
 #include "state/start_settings.h"
+#include "tasks/register.h"
 #include "ui/message_window.h"
 #include "ui/register.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "db/text_files.h"
+#include "db/primitives/text_files.h"
 #include "output/editor_keys.h"
 #include "platform/console/key_codes.h"
 #include "platform/fs/file_ops.h"

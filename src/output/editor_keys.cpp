@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "db/text_files.h"
+#include "db/primitives/text_files.h"
 #include "output/viewer_pdf_request.h"
 #include "platform/console/key_codes.h"
 #include "platform/runtime/text.h"

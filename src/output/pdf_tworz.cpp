@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "db/name_text.h"
-#include "db/text_files.h"
+#include "db/primitives/name_text.h"
+#include "db/primitives/text_files.h"
 #include "output/pdf_conversion.h"
 #include "output/pdf_preparation_copy.h"
 #include "platform/fs/file_info.h"

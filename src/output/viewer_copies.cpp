@@ -1,6 +1,6 @@
 #include "output/viewer_copies.h"
 
-#include "db/name_text.h"
+#include "db/primitives/name_text.h"
 #include "output/report_file_copy.h"
 #include "output/viewer_pdf_request.h"
 #include "output/viewer_prompt.h"

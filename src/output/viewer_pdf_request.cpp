@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "db/file_x.h"
-#include "db/name_text.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/name_text.h"
 #include "platform/fs/file_ops.h"
 
 namespace vq5::output {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "db/file_x.h"
+#include "db/primitives/file_x.h"
 #include "output/report_file_choice.h"
 #include "output/viewer.h"
 #include "output/viewer_pdf_request.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "db/file_x.h"
-#include "db/net_use.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/net_use.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 #include "state/var_text.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "db/file_x.h"
-#include "db/name_text.h"
-#include "db/net_use.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/name_text.h"
+#include "db/primitives/net_use.h"
 #include "platform/console/entry_form.h"
 #include "platform/console/key_codes.h"
 #include "platform/fs/folders.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "db/catalog_layout.h"
-#include "db/net_use.h"
-#include "db/tworz.h"
+#include "db/catalog/catalog_layout.h"
+#include "db/primitives/net_use.h"
+#include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/errors.h"

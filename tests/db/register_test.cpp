@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db_session.h"
+#include "db/db_session.h"
 
 namespace vq5::db {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "db/company_table.h"
+#include "db/sign_on/company_table.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table.h"
 

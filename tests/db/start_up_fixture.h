@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "db/catalog_documents.h"
-#include "db/catalog_partners.h"
-#include "db/catalog_stock_items.h"
+#include "db/catalog/catalog_documents.h"
+#include "db/catalog/catalog_partners.h"
+#include "db/catalog/catalog_stock_items.h"
 #include "db/db_session.h"
 #include "db/sign_on_station.h"
 #include "platform/table/work_areas.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "db/catalog_documents.h"
-#include "db/company_table.h"
+#include "db/catalog/catalog_documents.h"
 #include "db/db_session.h"
-#include "db/net_use.h"
+#include "db/primitives/net_use.h"
+#include "db/sign_on/company_table.h"
 #include "platform/console/key_codes.h"
 #include "platform/runtime/errors.h"
 #include "state/first_values.h"

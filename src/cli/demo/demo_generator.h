@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/demo/demo_options.h"
-#include "db/catalog_layout.h"
+#include "db/catalog/catalog_layout.h"
 
 namespace vq5::demo {
 

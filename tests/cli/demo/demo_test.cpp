@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/demo/demo_generator.h"
-#include "db/catalog_documents.h"
-#include "db/catalog_stock_items.h"
+#include "db/catalog/catalog_documents.h"
+#include "db/catalog/catalog_stock_items.h"
 #include "platform/fs/fs_test_tree.h"
 #include "platform/runtime/text.h"
 #include "platform/table/ntx_checker.h"

@@ -1,0 +1,107 @@
+// The discount table hlp\rabat: per customer, warehouse and item the discount granted, and the
+// salesman (KOMU) the customer belongs to. A full rebuild gives discounts their salesman, moves
+// them to the main warehouse where asked, and keeps one discount per customer and item.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/catalog/catalog_auxiliary.h"
+#include "db/catalog/site_reader.h"
+#include "db/maintenance/auxiliary_steps.h"
+#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/run_facts.h"
+#include "platform/fs/file_ops.h"
+#include "platform/runtime/text.h"
+#include "platform/table/table_ops.h"
+#include "state/var_text.h"
+#include "ui/message_window.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr int kArea = 88;
+constexpr int kOpenAttempts = 1;
+constexpr std::string_view kTable = "hlp\\rabat";
+constexpr std::string_view kSummary = "hlp\\rabat_";
+constexpr std::string_view kAlias = "cBieg";
+constexpr double kNoticeSeconds = 2;
+
+// The salesman of each discount that has none comes from the customer register, through the
+// task that knows where the site keeps it.
+void fill_salesmen(Session& s) {
+    ui::OKNO_(s.console(), "REPLACE cbieg->komu WITH zo->komu", Value::number(kNoticeSeconds));
+    table::Area& area = s.areas().area(kArea);
+    std::vector<std::uint32_t> without;
+    (void)table::for_each(area, {}, [&](table::Table& t) {
+        if (!trim(text_field(t, "ODB")).empty() && trim(text_field(t, "KOMU")).empty()) {
+            without.push_back(area.recno());
+        }
+        return table::Status();
+    });
+    for (std::uint32_t recno : without) {
+        s.areas().select(kArea);
+        if (!area.go_to(recno)) continue;
+        Args args{Value::text(text_field(area.table(), "ODB"))};
+        s.vars().set("M_ODB", args[0]);
+        s.call("Rep_komu_W_zo", args);
+        s.vars().set("M_ODB", args[0]);
+    }
+    s.areas().select(kArea);
+}
+
+// Sites that keep one warehouse's discounts for all warehouses (CBIEG.MAG) have them under the
+// main warehouse.
+bool move_to_main_warehouse(Session& s, table::Area& area) {
+    if (!marker(s, "CBIEG.MAG")) return true;
+    const std::string main = state::text_of(s.vars(), "J_MAG_GLOW");
+    (void)area.go_top();
+    if (area.eof() || !differs(text_field(area.table(), "MAG"), main)) return true;
+    const int mag = *area.table().field_index("MAG");
+    return table::for_each(area, {}, [&](table::Table& t) { return t.set(mag, Value::text(main)); })
+        .ok();
+}
+
+Value discount_key(const table::Table& t) {
+    return Value::text(text_field(t, "ODB") + text_field(t, "MAG") + text_field(t, "INDEKS"));
+}
+
+// One discount per customer, warehouse and item: the first of each stays.
+bool keep_first_of_each(Session& s, table::Area& area) {
+    const std::vector<IndexFile>& index = auxiliary_table("rabat").indexes;
+    if (!build_index_files(s, "hlp", index)) return false;
+    const fs::Result<std::string> summary = s.paths().resolve(std::string(kSummary) + ".dbf");
+    const fs::Result<std::string> table = s.paths().resolve(std::string(kTable) + ".dbf");
+    if (!summary || !table) return false;
+    const bool totalled = table::total_to(area, summary.value(), discount_key,
+                                          std::vector<std::string>{}, {}, &s.clock())
+                              .ok();
+    (void)s.areas().close(kArea);
+    if (!totalled) return false;
+    const std::string leaf = table.value().substr(table.value().find_last_of('/') + 1);
+    if (!fs::delete_file(s.paths(), std::string(kTable) + ".dbf") ||
+        !fs::rename_file(s.paths(), std::string(kSummary) + ".dbf", in_folder("hlp", leaf))) {
+        return false;
+    }
+    if (!open_alone(s, kArea, kTable, kAlias, kOpenAttempts)) return true;
+    return build_index_files(s, "hlp", index);
+}
+
+}  // namespace
+
+bool discount_step(Session& s, std::string_view) {
+    if (!full_rebuild_asked(s) || !fs::file_exists(s.paths(), std::string(kTable) + ".dbf")) {
+        return true;
+    }
+    if (!open_alone(s, kArea, kTable, kAlias, kOpenAttempts)) return true;
+    if (has_field(s, "KOMU") && fs::file_exists(s.paths(), "HLP\\KOMU.TXT")) fill_salesmen(s);
+
+    table::Area& area = s.areas().area(kArea);
+    if (area.in_use() && has_field(s, "ODB") && has_field(s, "MAG") && has_field(s, "INDEKS")) {
+        (void)(move_to_main_warehouse(s, area) && keep_first_of_each(s, area));
+    }
+    (void)s.areas().close(kArea);
+    return true;
+}
+
+}  // namespace vq5::db

@@ -1,0 +1,48 @@
+#include "db/maintenance/document_rebuild.h"
+
+#include <string>
+
+#include "db/catalog/catalog_documents.h"
+#include "db/maintenance/table_rebuild.h"
+#include "db/primitives/document_step_tools.h"
+#include "db/primitives/run_facts.h"
+#include "platform/runtime/text.h"
+
+namespace vq5::db {
+
+namespace {
+
+// Shows the records marked deleted to every walk while it lives, so that the copy out and the
+// append back carry them; the run's own setting comes back however the rebuild ends.
+class DeletedShown {
+  public:
+    explicit DeletedShown(table::WorkAreas& areas) : areas_(areas), was_(areas.hide_deleted()) {
+        areas_.set_hide_deleted(false);
+    }
+    ~DeletedShown() { areas_.set_hide_deleted(was_); }
+    DeletedShown(const DeletedShown&) = delete;
+    DeletedShown& operator=(const DeletedShown&) = delete;
+
+  private:
+    table::WorkAreas& areas_;
+    bool was_;
+};
+
+}  // namespace
+
+bool rebuild_document_table(Session& s, std::string_view hh, std::string_view name,
+                            std::string_view alias, DeletedRecords deleted) {
+    const DocumentTable* table = document_table(name);
+    if (table == nullptr) return false;
+    RebuildPlan plan;
+    plan.table = in_folder(hh, name);
+    plan.alias = std::string(alias);
+    plan.description = describe(plan.table, table_fields(*table, step_site(s, hh)));
+    plan.skip_deleted = deleted == DeletedRecords::dropped;
+    plan.attempts = kStepAttempts;
+    if (deleted == DeletedRecords::dropped) return rebuild_table(s, plan);
+    DeletedShown shown(s.areas());
+    return rebuild_table(s, plan);
+}
+
+}  // namespace vq5::db

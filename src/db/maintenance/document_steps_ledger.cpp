@@ -1,0 +1,128 @@
+// The maintenance of the settlements (fa_n), the ledger journal (fa_nx) and their scratch
+// copies.
+#include <string>
+
+#include "db/catalog/catalog_documents.h"
+#include "db/maintenance/document_dates.h"
+#include "db/maintenance/document_rebuild.h"
+#include "db/maintenance/document_steps.h"
+#include "db/maintenance/zmien_zbior.h"
+#include "db/primitives/document_step_tools.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/tworz.h"
+#include "platform/fs/file_ops.h"
+#include "platform/runtime/text.h"
+#include "platform/table/table_ops.h"
+#include "ui/message_window.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr std::string_view kPortableCopy = "NOTE\\fa_n";
+constexpr int kPortableAttempts = 2;
+
+// A portable computer's settlements, brought back into NOTE\, replace the month's. A copy
+// without the partner kind (KTO) is not a settlement table and is only removed; a copy that
+// could not be written over the month's table (another station holds it) stays for the next
+// run.
+void take_portable_copy(Session& s, std::string_view hh) {
+    if (!fs::file_exists(s.paths(), std::string(kPortableCopy) + ".dbf")) return;
+    if (!open_step_table(s, kSettlementsArea, kPortableCopy, "_fa_n_", kPortableAttempts, false)) {
+        return;
+    }
+    bool taken = true;
+    if (has_field(s, "KTO")) {
+        const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "fa_n") + ".dbf");
+        taken = month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
+    }
+    (void)s.areas().close(kSettlementsArea);
+    if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCopy) + ".dbf");
+}
+
+bool settlements_need_rebuild(Session& s) {
+    if (first_argument_begins(s, "3") || !has_field(s, "DATA_KURSU")) return true;
+    // The payment term was 2 or 3 digits wide in the oldest layouts.
+    const std::optional<table::Field> term = first_field_leading_part_of(s, "TEZ");
+    if (term && (term->width == 2 || term->width == 3)) return true;
+    return !has_field(s, "WALUTA") && FILE_X(s, "WAL.DBF");
+}
+
+// Settlements of 2000-2009 booked on stations that wrote the year with two digits came out in
+// the 1900s; in a currency installation the posting flag is cleared for the next
+// reconciliation; elsewhere partner codes lose their leading blanks.
+void repair_settlements(Session& s, std::string_view hh, std::string_view name) {
+    table::Area& area = s.areas().current();
+    const int last = last_record_year(area);
+    (void)area.go_top();
+    if (begins_with(hh, "00") && last >= 1900 && last <= 1909) {
+        ui::OKNO_(s.console(), "Konwertuje daty w pliku " + std::string(name), Value::text(""));
+        (void)move_dates_a_century_on(area, 1900, 1909);
+    } else if (has_field(s, "ZAP") && FILE_X(s, "WAL.DBF")) {
+        set_in_every_record(s, "ZAP", Value::text(""));
+    } else {
+        strip_leading_blanks(s, "ODB");
+    }
+}
+
+bool journal_needs_rebuild(Session& s) {
+    return first_argument_begins(s, "3") || (!has_field(s, "WALUTA") && FILE_X(s, "WAL.DBF")) ||
+           !has_field(s, "DATA_KURSU");
+}
+
+// A booking date is written back in the form the table stores dates in, so that one another
+// program wrote in its own way (or left unreadable, which reads as empty) sorts as a date.
+void normalise_booking_dates(Session& s) {
+    table::Area& area = s.areas().current();
+    const std::optional<int> i = area.table().field_index("R_DATA");
+    if (!i || area.table().field(*i).type != 'D') return;
+    (void)table::for_each(area, {}, [&](table::Table& t) -> table::Status {
+        const Value v = t.get(*i);
+        return t.set(*i, v.is_date() ? v : Value::empty_date());
+    });
+}
+
+}  // namespace
+
+bool fa_n_step(Session& s, std::string_view hh) {
+    const std::string name = in_folder(hh, "fa_n");
+    take_portable_copy(s, hh);
+    ZMIEN_ZBIOR(s, hh, "FA_N");
+    // A station still booking settlements leaves them as they are until the next run.
+    if (!open_step_table(s, kSettlementsArea, name, "fa_n", kStepAttempts, false)) return true;
+    if (settlements_need_rebuild(s) &&
+        !rebuild_document_table(s, hh, "fa_n", "fa_n", DeletedRecords::dropped)) {
+        return false;
+    }
+    repair_settlements(s, hh, name);
+    return build_index_files(s, hh, table_indexes(*document_table("fa_n"), step_site(s, hh)));
+}
+
+bool fa_nx_step(Session& s, std::string_view hh) {
+    const std::string name = in_folder(hh, "fa_nx");
+    const DocumentTable& journal = *document_table("fa_nx");
+    s.areas().select(kLedgerArea);
+    (void)s.areas().close(kLedgerArea);
+    if (!fs::file_exists(s.paths(), name + ".dbf") &&
+        !TWORZ(s, describe(name, table_fields(journal, step_site(s, hh))), true,
+               station_number(s))) {
+        return false;
+    }
+    if (!open_step_table(s, kLedgerArea, name, "fa_nx", kStepAttempts, true)) return false;
+    if (journal_needs_rebuild(s) &&
+        !rebuild_document_table(s, hh, "fa_nx", "fa_nx", DeletedRecords::dropped)) {
+        return false;
+    }
+    normalise_booking_dates(s);
+    return build_index_files(s, hh, table_indexes(journal, step_site(s, hh)));
+}
+
+bool settlement_scratch_step(Session& s, std::string_view hh) {
+    for (const char* scratch : {"FA_N_.DBF", "FA_R_.DBF"}) {
+        const std::string file = in_folder(hh, scratch);
+        if (fs::file_exists(s.paths(), file)) (void)fs::delete_file(s.paths(), file);
+    }
+    return true;
+}
+
+}  // namespace vq5::db

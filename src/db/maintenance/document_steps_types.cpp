@@ -1,0 +1,125 @@
+// The maintenance of the document types (slow) and the carrying over of their last numbers.
+#include <string>
+
+#include "db/catalog/catalog_documents.h"
+#include "db/maintenance/document_rebuild.h"
+#include "db/maintenance/document_steps.h"
+#include "db/primitives/document_step_tools.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/run_facts.h"
+#include "platform/fs/file_ops.h"
+#include "platform/runtime/text.h"
+#include "platform/table/table_ops.h"
+#include "state/var_text.h"
+#include "ui/message_window.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr int kOldTypesArea = 59;
+constexpr double kCheckMessageSeconds = 5;
+
+// Fields a type record of every current installation has.
+const char* const kRequiredTypeFields[] = {"KSEF_TN", "JPK_N2", "GRUPA",
+                                           "BANK",    "GR_RD",  "TYP_DOK"};
+
+// The fields whose absence marks a table from before the bank and tax-file settings: its
+// records are kept aside in slow_ as well, for a person to compare.
+const char* const kKeptAsideFields[] = {"BANK", "JPK_N2", "TYP_DOK"};
+
+bool types_need_rebuild(Session& s) {
+    if (first_argument_begins(s, "3")) return true;
+    for (const char* field : kRequiredTypeFields) {
+        if (!has_field(s, field)) return true;
+    }
+    if (narrower(s, "OPIS", 74)) return true;
+    if (!has_field(s, "N_RR_WN") && (FILE_X(s, "ROLNIK.AA") || FILE_X(s, "ROLNIK.RR"))) {
+        return true;
+    }
+    return fields_beginning_with(s, "CDN_OPIS") > 1 || narrower(s, "CDN_OPIS", 50);
+}
+
+void keep_aside(Session& s) {
+    bool old_table = false;
+    for (const char* field : kKeptAsideFields) old_table = old_table || !has_field(s, field);
+    if (!old_table) return;
+    const fs::Result<std::string> path = s.paths().resolve("slow_.dbf");
+    if (!path) return;
+    table::Scope scope;
+    scope.condition = [](const table::Table& t) { return !t.deleted(); };
+    (void)table::copy_to(s.areas().current(), path.value(), {}, scope, &s.clock());
+}
+
+// Types typed with leading blanks are found again; a type without a code is no type.
+void tidy_type_codes(Session& s) {
+    strip_leading_blanks(s, "RD");
+    table::Area& area = s.areas().current();
+    const std::optional<int> rd = area.table().field_index("RD");
+    if (!rd) return;
+    (void)table::for_each(area, {}, [&](table::Table& t) -> table::Status {
+        return trim(t.raw_field(*rd)).empty() ? t.set_deleted(true) : table::Status();
+    });
+}
+
+double number_field(const table::Table& t, std::string_view name) {
+    const std::optional<int> i = t.field_index(name);
+    if (!i) return 0;
+    const Value v = t.get(*i);
+    return v.is_number() ? v.as_number() : 0;
+}
+
+// A period switch leaves the types of the month before in slow_old: where a type had already
+// reached a higher number there, numbering goes on from it, unless the type is one that
+// starts again every month (ZERUJ1.NRD in its description). The types area is current and
+// ordered by its index.
+void carry_last_numbers(Session& s, std::string_view hh) {
+    const std::string old = in_folder(hh, "slow_old");
+    if (!fs::file_exists(s.paths(), old + ".dbf")) return;
+    if (begins_with(state::text_of(s.vars(), "J_ZER_NRD"), "T")) return;
+    ui::OKNO_(s.console(), "Sprawdzam nrd w slow", Value::number(kCheckMessageSeconds));
+
+    table::WorkAreas& areas = s.areas();
+    table::Area& types = areas.area(kTypesArea);
+    if (open_step_table(s, kOldTypesArea, old, "slow_old", kStepAttempts, false)) {
+        table::Area& olds = areas.current();
+        const fs::Result<std::string> index = s.paths().resolve(old + ".ntx");
+        if (index) (void)olds.create_index(index.value(), "rd");
+        (void)table::for_each(olds, {}, [&](table::Table& o) -> table::Status {
+            const std::string rd = text_field(o, "RD");
+            const double number = number_field(o, "NRD");
+            if (!types.seek(Value::text(rd)) || !types.found()) return {};
+            const table::Table& t = types.table();
+            if (number_field(t, "NRD") < number && !contains(text_field(t, "OPIS"), "ZERUJ1.NRD")) {
+                (void)types.set("NRD", Value::number(number));
+            }
+            return {};
+        });
+        (void)areas.close(kOldTypesArea);
+    }
+    (void)fs::delete_file(s.paths(), old + ".dbf");
+    (void)fs::delete_file(s.paths(), old + ".ntx");
+    areas.select(kTypesArea);
+    (void)types.go_top();
+}
+
+}  // namespace
+
+bool slow_step(Session& s, std::string_view hh) {
+    if (!open_step_table(s, kTypesArea, in_folder(hh, "slow"), "slow", kStepAttempts, true)) {
+        return false;
+    }
+    s.vars().set("JEST_POZIOM", Value::logical(fields_beginning_with(s, "POZIOM") > 0));
+    if (types_need_rebuild(s)) {
+        keep_aside(s);
+        if (!rebuild_document_table(s, hh, "slow", "slow", DeletedRecords::dropped)) return false;
+    }
+    tidy_type_codes(s);
+    if (!build_index_files(s, hh, table_indexes(*document_table("slow"), step_site(s, hh)))) {
+        return false;
+    }
+    carry_last_numbers(s, hh);
+    return true;
+}
+
+}  // namespace vq5::db

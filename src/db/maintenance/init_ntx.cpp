@@ -1,0 +1,227 @@
+#include "db/maintenance/init_ntx.h"
+
+#include "db/catalog/site_reader.h"
+#include "db/maintenance/auxiliary_steps.h"
+#include "db/maintenance/document_steps.h"
+#include "db/maintenance/init_ntx_steps.h"
+#include "db/maintenance/partner_steps.h"
+#include "db/maintenance/stock_item_step.h"
+#include "db/maintenance/transfer_queue.h"
+#include "db/maintenance/zip_pm.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/name_text.h"
+#include "db/primitives/net_use.h"
+#include "db/primitives/rec_lock.h"
+#include "db/primitives/run_facts.h"
+#include "db/start_up/init_dbf.h"
+#include "db/start_up/nowe_dd.h"
+#include "platform/fs/file_info.h"
+#include "platform/fs/file_ops.h"
+#include "platform/fs/folders.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
+#include "platform/table/table_ops.h"
+#include "ui/message_window.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr int kStationBuffer = 4;
+
+bool called_true(Session& s, std::string_view name, Args args = {}) {
+    const Value v = s.call(name, args);
+    return v.is_logical() && v.as_logical();
+}
+
+// The person at the station sees which table the run is at and how far it has come: on a
+// large database the run takes a while.
+class Progress {
+  public:
+    Progress(Session& s, int steps) : s_(s), steps_(steps) {}
+    void at(std::string_view what) {
+        ++done_;
+        ui::OKNO_(s_.console(),
+                  "Indeksowanie: " + std::string(what) + "  (" + std::to_string(done_) + "/" +
+                      std::to_string(steps_) + ")",
+                  Value::text(""));
+    }
+
+  private:
+    Session& s_;
+    int steps_;
+    int done_ = 0;
+};
+
+constexpr int kProgressSteps = 18;
+
+// A full warehouse code in every record whose code is blank (MAGPUSTY.TXT).
+void fill_blank_warehouses(Session& s, const std::string& hh) {
+    ui::OKNO_(s.console(), "magpusty.txt");
+    for (const char* name : {"as", "dow", "dowod"}) {
+        const std::optional<int> open = s.areas().find(name);
+        const int area = open ? *open : 199;
+        s.areas().select(area);
+        if (!open && !NET_USE(s, hh + "\\" + name, name, true, 20)) continue;
+        table::Area& a = s.areas().current();
+        table::Scope blank;
+        blank.condition = [](const table::Table& t) {
+            const std::optional<int> mag = t.field_index("MAG");
+            return mag && trim(t.get(*mag).as_text()).empty();
+        };
+        (void)table::for_each(a, blank, [](table::Table& t) {
+            return t.set(*t.field_index("MAG"), Value::text("1"));
+        });
+        if (!open) (void)s.areas().close(area);
+    }
+    s.areas().select(kStationBuffer);
+    (void)fs::delete_file(s.paths(), "magpusty.txt");
+}
+
+// The price verifiers are loaded once a day from the stock items.
+void refresh_price_verifiers(Session& s) {
+    const std::string name = upper_az(company_text(s, "NODB") + company_text(s, "NODB1"));
+    if (!contains(name, "DUVO") && !FILE_X(s, "ALT_W.TXT")) return;
+    if (const std::optional<int> as = s.areas().find("as")) {
+        table::Area& stock = s.areas().area(*as);
+        (void)stock.go_top();
+        const std::optional<int> mag =
+            stock.in_use() ? stock.table().field_index("MAG") : std::nullopt;
+        if (mag && !stock.eof() && stock.table().get(*mag).as_text() < "1")
+            (void)stock.seek(Value::text("1"));
+    }
+    const fs::Result<fs::FileInfo> marker = fs::file_info(s.paths(), "ALT_W.TXT");
+    if (marker.ok() && marker.value().date == s.clock().today()) return;
+    Args kasuj{Value::text("KASUJ")};
+    s.call("DO_WERYFIKATORA", kasuj);
+    (void)fs::copy_file(s.paths(), "firma.dbf", "alt_w.txt");
+}
+
+void archive_operator_log(Session& s, const std::string& hh) {
+    if (!FILE_X(s, "OPERATOR.TXT")) return;
+    const Ymd today = split_date(s.clock().today());
+    if (hh != STR2(today.year % 100) + "\\" + STR2(today.month)) return;
+    const fs::Result<fs::FileInfo> info = fs::file_info(s.paths(), "OPERATOR.TXT");
+    if (!info.ok() || info.value().size == 0) return;
+    const std::string before = FUN_HH_OLD(hh);
+    const std::string archive =
+        "OPERATOR\\20" + before.substr(0, 2) + "_" + before.substr(3, 2) + ".TXT";
+    if (fs::file_exists(s.paths(), archive)) return;
+    Args name{Value::text(archive)};
+    s.call("KAS_KANTY", name);
+}
+
+// A reconciliation asked for by a marker: done on yes, the marker set aside on no.
+void offer_reconciliation(Session& s, const std::string& hh) {
+    struct Offer {
+        const char* marker;
+        const char* kept;
+        const char* question;
+        const char* task;
+    };
+    for (const Offer& o :
+         {Offer{"SCAL_O_D.TXT", "SCAL_O_D.TX_", ": scalic zo, zd ?", "Scal_zo_zd"},
+          Offer{"CTRL_F2.TXT", "CTRL_F2.TX_", ": uzgodnic fa_n ?", "TOTAL_ALT_F2"}}) {
+        if (!FILE_X(s, o.marker)) continue;
+        if (ui::OKNO(s.console(), hh + o.question, "N")) {
+            s.call(o.task);
+        } else {
+            (void)fs::delete_file(s.paths(), o.kept);
+            (void)fs::rename_file(s.paths(), o.marker, o.kept);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+bool INIT_NTX(Session& s, std::string_view) {
+    using namespace maintenance;
+    PrivateScope scope(s.vars());
+    for (const char* name : {"DBF", "NTX", "NTX1", "NTX2", "NTX3", "NTX4", "NTX5", "CTXT"}) {
+        scope.declare(name, Value::text(""));
+    }
+    if (FILE_X(s, "KAMBLER.TXT") && !FILE_X(s, "UWAGI.DOW")) {
+        (void)fs::copy_file(s.paths(), "kambler.txt", "uwagi.dow");
+    }
+    if (contains(upper_az(company_text(s, "NODB1")), "DIRIR"))
+        (void)fs::make_folder(s.paths(), "DIRIR");
+    warn_badly_closed_months(s);
+    for (int n = 2; n <= table::WorkAreas::kLast; ++n) {
+        if (n != 149) (void)s.areas().close(n);
+    }
+    (void)fs::delete_file(s.paths(), "kierowca.ntx");
+
+    const std::string bmr = pad_right(company_text(s, "BMR"), 5);
+    std::string hh = bmr.substr(3, 2) + "\\" + bmr.substr(0, 2);
+    s.console().show_cursor(false);
+    ui::OKNO_(s.console(), "Indeksowanie - prosze czekac");
+    (void)fs::delete_file(s.paths(), "koniec.txt");
+    find_month_folder(s, hh);
+    s.vars().set("HH", Value::text(hh));
+    tidy_work_folders(s, hh);
+    const std::string report_file = "rob\\wydruk" + STR2(station_number(s)) + ".prn";
+    s.vars().set("PLIK", Value::text(report_file));
+    trim_user_names(s);
+
+    Progress progress(s, kProgressSteps);
+    progress.at("pp");
+    if (!transfer_queue_step(s, hh)) return false;
+    progress.at("opak, as_zb, wal, dostawcy");
+    if (!packaging_step(s, hh) || !bar_code_alias_step(s, hh) || !exchange_rate_step(s, hh) ||
+        !supplier_list_step(s, hh)) {
+        return false;
+    }
+    progress.at(hh + "\\as");
+    if (!stock_items_step(s, hh)) return false;
+    progress.at("as_ex, partia20, p23");
+    if (!foreign_name_step(s, hh) || !batch_step(s, hh) || !currency_step(s, hh)) return false;
+    progress.at("zo, zd, zp, zf, zn");
+    if (!partner_register_steps(s, hh)) return false;
+    progress.at("hlp\\rabat");
+    if (!discount_step(s, hh)) return false;
+
+    s.vars().set("BYLO_INDEKSOWANIE", Value::logical(true));
+    s.areas().select(kStationBuffer);
+    if (!NOWE_DD(s) || !create_settlement_buffer(s)) return false;
+
+    progress.at(hh + "\\dow");
+    if (!dow_step(s, hh)) return false;
+    progress.at(hh + "\\dow_qr");
+    if (!dow_qr_step(s, hh)) return false;
+    progress.at(hh + "\\dowod");
+    if (!dowod_step(s, hh)) return false;
+    progress.at(hh + "\\slow");
+    if (!slow_step(s, hh)) return false;
+
+    if (FILE_X(s, "FV_ZAL.TXT")) {
+        progress.at("fv_zam, fv_zal");
+        if (!called_true(s, "FV_ZAL_ARCHIWA")) return false;
+        if (!fs::file_exists(s.paths(), "fv_zam\\dow.dbf") ||
+            !fs::file_exists(s.paths(), "fv_zam\\dowod.dbf")) {
+            ui::OKNO_(s.console(), "Brak plikow w FV_ZAM");
+        }
+    }
+    progress.at(hh + "\\fa_n");
+    if (!fa_n_step(s, hh)) return false;
+    progress.at(hh + "\\fa_nx");
+    if (!fa_nx_step(s, hh) || !settlement_scratch_step(s, hh)) return false;
+    progress.at(hh + "\\pk");
+    if (!pk_step(s, hh)) return false;
+
+    if (FILE_X(s, "CMR.TXT")) s.call("FUN_CMR");
+    if (FILE_X(s, "ZEBRA.TXT")) s.call("FUN_ZEBRA");
+    if (FILE_X(s, "MAGPUSTY.TXT")) fill_blank_warehouses(s, hh);
+    refresh_price_verifiers(s);
+    if (FILE_X(s, "HURT_RTP.TXT") && runs_site_program()) s.call("Init_ntx_rtp");
+    if (FILE_X(s, "AKCYZANR.TXT")) s.call("Init_ntx_akc");
+
+    s.vars().set("PLIK", Value::text(report_file));
+    s.vars().set("KOREKTA__AS", Value::logical(false));
+    if (!INIT_DBF(s)) return false;
+    archive_operator_log(s, hh);
+    offer_reconciliation(s, hh);
+    return true;
+}
+
+}  // namespace vq5::db

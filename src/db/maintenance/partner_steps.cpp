@@ -1,0 +1,118 @@
+#include "db/maintenance/partner_steps.h"
+
+#include <string>
+
+#include "db/catalog/catalog_partners.h"
+#include "db/maintenance/partner_steps_import.h"
+#include "db/maintenance/partner_steps_totals.h"
+#include "db/maintenance/zmien_zbior.h"
+#include "db/primitives/add_rec.h"
+#include "db/primitives/document_step_tools.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/name_text.h"
+#include "platform/fs/file_ops.h"
+#include "platform/runtime/text.h"
+#include "platform/table/table_ops.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr std::string_view kPortableCustomers = "NOTE\\zo";
+constexpr int kPortableAttempts = 2;
+constexpr double kAppendSeconds = 10;
+constexpr int kRestaurantTables = 99;
+
+int area_of(std::string_view name) {
+    const PartnerRegister* r = partner_register(name);
+    return r != nullptr ? r->area : 0;
+}
+
+// A portable computer's customers, brought back into NOTE\, replace the month's register.
+// When they cannot be written over it (another station holds it) they stay for the next run.
+void take_portable_customers(Session& s, std::string_view hh) {
+    if (!fs::file_exists(s.paths(), std::string(kPortableCustomers) + ".dbf")) return;
+    const int area = area_of("zo");
+    if (!open_step_table(s, area, kPortableCustomers, "_zo_", kPortableAttempts, false)) return;
+    const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "zo") + ".dbf");
+    const bool taken =
+        month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
+    (void)s.areas().close(area);
+    if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCustomers) + ".dbf");
+}
+
+// A restaurant (TORVEL) books each of its tables as a customer: STOL01 .. STOL99, named
+// STOLIK 01 .. STOLIK 99. Added once; tables a person already entered are left alone.
+void add_restaurant_tables(Session& s) {
+    table::Area& zo = s.areas().current();
+    const auto code = [](int n) { return "STOL" + STR2(n) + "  "; };
+    if (!zo.seek(Value::text(code(1))) || zo.found()) return;
+    for (int n = 1; n <= kRestaurantTables; ++n) {
+        if (zo.seek(Value::text(code(n))) && zo.found()) continue;
+        if (!ADD_REC(s, kAppendSeconds)) return;
+        (void)zo.set("ODB", Value::text(code(n)));
+        (void)zo.set("NODB", Value::text("STOLIK " + STR2(n)));
+    }
+    (void)zo.go_top();
+}
+
+// zd, zp, zf: codes without leading blanks, the odb index, and on "3" the merge of partners
+// entered twice.
+bool month_register_step(Session& s, std::string_view hh, std::string_view name) {
+    ZMIEN_ZBIOR(s, hh, upper_az(name));
+    if (!open_step_table(s, area_of(name), in_folder(hh, name), name, kStepAttempts, false)) {
+        return true;
+    }
+    strip_leading_blanks(s, "ODB");
+    if (!build_index_files(s, hh, partner_indexes(name))) return false;
+    return !first_argument_begins(s, "3") || TOT_ZODPF(s, hh, name);
+}
+
+}  // namespace
+
+bool zo_step(Session& s, std::string_view hh) {
+    take_portable_customers(s, hh);
+    ZMIEN_ZBIOR(s, hh, "ZO");
+    if (!open_step_table(s, area_of("zo"), in_folder(hh, "zo"), "zo", kStepAttempts, false)) {
+        return true;
+    }
+    strip_leading_blanks(s, "ODB");
+    // The date of the last booking is worked out again during the month.
+    if (has_field(s, "R_DATA")) set_in_every_record(s, "R_DATA", Value::empty_date());
+    const std::vector<IndexFile> indexes = partner_indexes("zo");
+    if (!build_index_files(s, hh, indexes)) return false;
+    // The odb index controls: TOT_ZODPF walks the register by partner code.
+    if (first_argument_begins(s, "3") && !TOT_ZODPF(s, hh, "zo")) return false;
+    open_existing_indexes(s, hh, indexes);
+    if (FILE_X(s, "TORVEL.TXT")) add_restaurant_tables(s);
+    (void)ZO_ZOO_VAVAV(s);
+    return true;
+}
+
+bool zd_step(Session& s, std::string_view hh) {
+    return month_register_step(s, hh, "zd");
+}
+
+bool zp_step(Session& s, std::string_view hh) {
+    return month_register_step(s, hh, "zp");
+}
+
+bool zf_step(Session& s, std::string_view hh) {
+    return month_register_step(s, hh, "zf");
+}
+
+bool zn_step(Session& s) {
+    const std::vector<IndexFile> indexes = partner_indexes("zn");
+    for (const IndexFile& f : indexes) {
+        const std::string file = f.file + ".ntx";
+        if (fs::file_exists(s.paths(), file)) (void)fs::delete_file(s.paths(), file);
+    }
+    if (!open_step_table(s, area_of("zn"), "zn", "zn", kStepAttempts, false)) return true;
+    return build_index_files(s, "", indexes);
+}
+
+bool partner_register_steps(Session& s, std::string_view hh) {
+    return zo_step(s, hh) && zd_step(s, hh) && zp_step(s, hh) && zf_step(s, hh) && zn_step(s);
+}
+
+}  // namespace vq5::db

@@ -1,0 +1,76 @@
+#include "db/sign_on/period_switch.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/fs/file_ops.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
+#include "state/var_text.h"
+#include "ui/message_window.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr std::string_view kStockTable = "as.dbf";
+
+// The customer's books begin in June 2001; earlier periods were closed in another system.
+constexpr int kFirstOpenYear = 2001;
+constexpr int kFirstOpenMonth = 6;
+
+// The leading digits of a text as a number, the way the system reads one (none: 0).
+int leading_number(std::string_view text) {
+    int n = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+bool locked_by_customer_rule(Session& s, std::string_view argument) {
+    const table::Table& t = s.areas().current().table();
+    const std::optional<int> name = t.field_index("NODB");
+    if (!name) return false;
+    const Value v = t.get(*name);
+    const std::string company = upper_az(v.is_text() ? v.as_text() : std::string());
+    if (!contains(company, "DAVOVI") && !contains(company, "D A V O V I")) return false;
+
+    const std::string_view yy = argument.substr(3, 2);
+    const int year = (begins_with(yy, "9") ? 1900 : 2000) + leading_number(yy);
+    const int month = leading_number(argument.substr(0, 2));
+    // The first day of the period against 01.06.2001; a month 00 (no real day) is before it.
+    const bool before =
+        year < kFirstOpenYear || (year == kFirstOpenYear && month < kFirstOpenMonth);
+    if (!before) return false;
+    ui::OKNO_(s.console(), "Zmiana okresu zablokowana Z.O.", Value::text(""));
+    (void)s.console().wait_key_for(1.0);
+    return true;
+}
+
+}  // namespace
+
+bool names_period(std::string_view argument) {
+    return argument.size() == 5 && argument[2] == '.' && leading_number(argument.substr(0, 2)) < 13;
+}
+
+std::string period_folder(std::string_view argument) {
+    return std::string(argument.substr(3, 2)) + "\\" + std::string(argument.substr(0, 2));
+}
+
+void switch_period(Session& s, CustomerRule rule) {
+    const std::string argument = state::text_of(s.vars(), "WWW");
+    if (!names_period(argument)) return;
+    if (!fs::file_exists(s.paths(), period_folder(argument) + "\\" + std::string(kStockTable))) {
+        const std::string mistake = argument + " - to jakas pomylka!!!";
+        ui::OKNO_(s.console(), mistake);
+        ui::OKNO_(s.console(), mistake);
+        s.vars().set("WWW", Value::text(""));
+        return;
+    }
+    if (rule == CustomerRule::on && locked_by_customer_rule(s, argument)) return;
+    (void)s.areas().current().set("BMR", Value::text(argument));
+}
+
+}  // namespace vq5::db

@@ -1,0 +1,163 @@
+#include "db/sign_on/sign_on.h"
+
+#include <cstdio>
+#include <string>
+
+#include "db/primitives/net_use.h"
+#include "db/primitives/rec_lock.h"
+#include "db/primitives/text_files.h"
+#include "db/sign_on/company_table.h"
+#include "db/sign_on/company_upgrade.h"
+#include "db/sign_on/period_switch.h"
+#include "db/sign_on/single_instance.h"
+#include "db/sign_on/station_slots.h"
+#include "platform/fs/file_ops.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/text.h"
+#include "state/var_text.h"
+#include "ui/message_window.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr std::string_view kErrorLog = "bledy.txt";
+constexpr double kMessageSeconds = 5;
+constexpr double kAloneLockSeconds = 10;
+constexpr double kSharedLockSeconds = 20;
+constexpr int kAbandonedRow = 20;
+constexpr int kWorkingRow = 21;
+constexpr int kSlotListCol = 30;
+// The single vertical line of the box-drawing characters.
+constexpr std::string_view kLogBar = " \xB3 ";
+
+void ask_for_index_rebuild(Session& s, bool rebuild) {
+    s.vars().set("INDEKSOWAC", Value::logical(rebuild));
+    s.vars().set("KOREKTA__AS", Value::logical(false));
+}
+
+std::string slot_string(const table::Area& area) {
+    const table::Table& t = area.table();
+    const std::optional<int> i = t.field_index("ST");
+    if (!i) return {};
+    const Value v = t.get(*i);
+    return v.is_text() ? v.as_text() : std::string();
+}
+
+// Leaves nothing of this station behind: the company table closed, area 1 current.
+int refuse(Session& s, std::string_view text, const Value& mode) {
+    (void)s.areas().close(kCompanyArea);
+    s.areas().select(kCompanyArea);
+    ui::OKNO_(s.console(), text, mode);
+    return 0;
+}
+
+std::string log_line(Session& s, std::string_view taken) {
+    const int now = s.clock().seconds_of_day();
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now / 3600 % 24, now / 60 % 60);
+    return format_dmy(s.clock().today()) + ", " + hhmm + std::string(kLogBar) + std::string(taken);
+}
+
+std::string current_period(Session& s) {
+    const Ymd today = split_date(s.clock().today());
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d.%02d", today.month % 100, today.year % 100);
+    return text;
+}
+
+// Steps 4 to 9: the station is alone and holds the company table exclusively.
+int sign_on_alone(Session& s, bool called_without_mode) {
+    table::Area& company = s.areas().current();
+    if (company.eof()) {
+        (void)company.append_blank();
+        (void)company.set("BMR", Value::text(current_period(s)));
+        (void)company.set("FK", Value::text("C:\\FF"));
+        (void)company.table().commit();
+    }
+
+    if (company_needs_rebuild(s) && !rebuild_company_table(s)) {
+        return refuse(s, "2.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+    }
+    table::Area& rebuilt = s.areas().area(kCompanyArea);
+
+    const std::string taken = taken_slots(slot_string(rebuilt));
+    if (!taken.empty()) {
+        s.console().say(kAbandonedRow, kSlotListCol, taken + " - zle wyszedl z programu");
+        DOKLEJ_TXT(s, kErrorLog, log_line(s, taken));
+        ask_for_index_rebuild(s, true);
+    } else if (called_without_mode) {
+        ask_for_index_rebuild(s, true);
+    }
+
+    if (REC_LOCK(s, kAloneLockSeconds)) {
+        const std::size_t width = slot_string(rebuilt).size();
+        if (width > 0) {
+            (void)rebuilt.set("ST", Value::text(kSlotTaken + std::string(width - 1, kSlotFree)));
+        }
+        switch_period(s, CustomerRule::on);
+        (void)rebuilt.table().unlock();
+    }
+
+    const std::string argument = state::text_of(s.vars(), "WWW");
+    if (begins_with(argument, "CD") || begins_with(argument, "cd")) {
+        ask_for_index_rebuild(s, false);
+    }
+    if (begins_with(argument, "3") || begins_with(argument, "888")) {
+        ask_for_index_rebuild(s, true);
+    }
+    return 1;
+}
+
+// Steps 10 to 13: other stations are at work; take the first free slot under the lock.
+int sign_on_shared(Session& s) {
+    if (!NET_USE(s, kCompanyTable, kCompanyAlias, false, 1)) {
+        return refuse(s, "2.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+    }
+    table::Area& company = s.areas().current();
+    if (!company.table().field_index("ST")) {
+        return refuse(s, "Prosze wyjsc z programow ..", Value::text(""));
+    }
+    s.console().say(kWorkingRow, kSlotListCol, taken_slots(slot_string(company)) + " - PRACUJE");
+
+    if (company.eof() || !REC_LOCK(s, kSharedLockSeconds)) {
+        return refuse(s, "1.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+    }
+    // Read under the lock: the slot another station took a moment ago is seen taken.
+    const std::string slots = slot_string(company);
+    const std::optional<int> n = first_free_slot(slots);
+    if (!n) {
+        (void)company.table().unlock();
+        return refuse(s, "Wszystkie stacje zajete", Value::number(kMessageSeconds));
+    }
+    (void)company.set("ST", Value::text(with_slot(slots, *n, kSlotTaken)));
+    switch_period(s, CustomerRule::off);
+    if (!company.table().unlock()) {
+        return refuse(s, "1.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+    }
+    const std::string argument = state::text_of(s.vars(), "WWW");
+    if (begins_with(argument, "CD") || begins_with(argument, "cd")) {
+        ask_for_index_rebuild(s, false);
+    }
+    return *n;
+}
+
+}  // namespace
+
+int IN_NET(Session& s, std::optional<double> mode) {
+    if (!take_single_instance_guard(s)) return 0;
+
+    s.vars().set("M_DBF", Value::text(""));
+    table::WorkAreas& areas = s.areas();
+    areas.select(kCompanyArea);
+    (void)areas.close(kCompanyArea);
+    if (!fs::file_exists(s.paths(), "FIRMA.DBF")) {
+        (void)create_company_table_once(s);
+        areas.select(kCompanyArea);
+    }
+
+    if (NET_USE(s, kCompanyTable, kCompanyAlias, true, 1)) return sign_on_alone(s, !mode);
+    return sign_on_shared(s);
+}
+
+}  // namespace vq5::db

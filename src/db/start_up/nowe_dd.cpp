@@ -1,0 +1,92 @@
+#include "db/start_up/nowe_dd.h"
+
+#include <string>
+
+#include "db/catalog/catalog_station.h"
+#include "db/primitives/document_step_tools.h"
+#include "db/primitives/file_x.h"
+#include "db/primitives/table_open.h"
+#include "db/primitives/tworz.h"
+#include "platform/fs/file_ops.h"
+#include "platform/fs/folders.h"
+#include "state/var_text.h"
+
+namespace vq5::db {
+
+namespace {
+
+constexpr std::string_view kStationFolder = "rob";
+constexpr std::string_view kOwnDiskFolder = "C:\\ROB";
+
+// Both files of a buffer go, so a stale index never describes the new table.
+void remove_buffer(Session& s, const std::string& file) {
+    for (const char* extension : {".ntx", ".dbf"}) {
+        const std::string name = file + extension;
+        if (fs::file_exists(s.paths(), name)) (void)fs::delete_file(s.paths(), name);
+    }
+}
+
+// The buffer is made from its layout, opened alone under `alias` in `area` and indexed.
+bool recreate(Session& s, int area, const std::string& file, const Layout& layout,
+              std::string_view alias, const std::string& key) {
+    const Site site = step_site(s, state::text_of(s.vars(), "HH"));
+    s.areas().select(area);
+    (void)s.areas().close(area);
+    remove_buffer(s, file);
+    if (!TWORZ(s, layout_description(file, layout, site), true, station_number(s))) return false;
+    s.areas().select(area);
+    if (!open_or_report(s, file, alias, true, kStepAttempts)) return false;
+    return build_index_files(s, "", {{file, key}});
+}
+
+}  // namespace
+
+bool NOWE_DD(Session& s, StockLink link) {
+    const bool own_disk = FILE_X(s, "C:\\ROB.TXT");
+    const int station = station_number(s);
+    (void)fs::make_folders(s.paths(), own_disk ? kOwnDiskFolder : kStationFolder);
+    const Site site = step_site(s, state::text_of(s.vars(), "HH"));
+    const std::string key = document_buffer_key(site, state::text_of(s.vars(), "J_RABAT_AS"));
+    if (!recreate(s, kDocumentBufferArea, document_buffer_file(station, own_disk),
+                  document_buffer_layout(), "dd", key)) {
+        return false;
+    }
+    table::Area& buffer = s.areas().area(kDocumentBufferArea);
+    // New lines are added in the order they are typed; the index serves the lookups.
+    (void)buffer.set_order(0);
+    (void)buffer.go_top();
+    if (link == StockLink::linked && s.areas().find("as")) {
+        (void)buffer.add_relation("as", "mag+indeks");
+    }
+
+    if (FILE_X(s, "KOD_QR.TXT")) {
+        (void)fs::make_folders(s.paths(), kStationFolder);
+        if (!recreate(s, kCodeBufferArea, code_buffer_file(station), code_buffer_layout(), "dd_qr",
+                      code_buffer_key())) {
+            return false;
+        }
+    }
+    s.areas().select(kDocumentBufferArea);
+    return true;
+}
+
+bool NOWE_DD(Session& s) {
+    return NOWE_DD(s, StockLink::linked);
+}
+
+bool create_settlement_buffer(Session& s) {
+    table::WorkAreas& areas = s.areas();
+    const int was = areas.current_number();
+    const Site site = step_site(s, state::text_of(s.vars(), "HH"));
+    (void)fs::make_folders(s.paths(), kStationFolder);
+    areas.select(kSettlementBufferArea);
+    (void)areas.close(kSettlementBufferArea);
+    const std::string file = settlement_buffer_file(station_number(s));
+    const bool made = TWORZ(s, layout_description(file, settlement_buffer_layout(), site), true,
+                            station_number(s));
+    (void)areas.close(kSettlementBufferArea);
+    areas.select(was);
+    return made;
+}
+
+}  // namespace vq5::db
