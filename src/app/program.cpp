@@ -18,6 +18,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/errors.h"
 #include "platform/session/session.h"
+#include "state/station.h"
 
 namespace vq5::app {
 
@@ -32,11 +33,9 @@ std::string error_report(Session& s, const RuntimeError& e) {
     std::string stack;
     for (const auto& name : s.procedures().call_stack())
         stack += (stack.empty() ? "" : " > ") + name;
-    const Value* station = s.vars().find("STACJA");
     return format_dmy(s.clock().today()) + " stacja " +
-           (station && station->is_number() ? std::to_string(int(station->as_number())) : "?") +
-           " katalog " + s.paths().working_dir() + ": " + e.what() +
-           (stack.empty() ? "" : " [" + stack + "]");
+           std::to_string(state::station_number(s.vars())) + " katalog " + s.paths().working_dir() +
+           ": " + e.what() + (stack.empty() ? "" : " [" + stack + "]");
 }
 
 // Written to the station's own folder, so a person can tell later what happened.

@@ -14,6 +14,7 @@
 #include "platform/fs/folders.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
+#include "state/station.h"
 #include "state/var_text.h"
 #include "ui/message_window.h"
 
@@ -60,11 +61,6 @@ PdfTimestamp now(const Session& s) {
     return {day.year, day.month, day.day, seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
-double station_number(Session& s) {
-    const Value* stacja = s.vars().find("STACJA");
-    return stacja && stacja->is_number() ? stacja->as_number() : 0.0;
-}
-
 }  // namespace
 
 std::string pdf_file_part(std::string_view name) {
@@ -86,7 +82,8 @@ std::string TWORZ_PDF(Session& s, std::string_view name) {
     // reports kept in ROB\ are the program's own; another file is taken as it is.
     const bool epson = !begins_with(state::text_of(s.vars(), "M_DRUKARKA"), "PACKARD");
     if (epson && contains(upper_az(plik), "ROB\\")) {
-        const std::string copy_name = "ROB\\PDF" + db::STR2(station_number(s)) + ".TXT";
+        const std::string copy_name =
+            "ROB\\PDF" + db::STR2(state::station_number(s.vars())) + ".TXT";
         *report = pdf_preparation_copy(*report);
         // The copy is there to be looked at; the PDF is made from the same bytes even when
         // it could not be written.

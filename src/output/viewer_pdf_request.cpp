@@ -5,6 +5,7 @@
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
 #include "platform/fs/file_ops.h"
+#include "state/station.h"
 
 namespace vq5::output {
 
@@ -12,11 +13,6 @@ namespace {
 
 constexpr std::array kPdfMarkers = {"PDF.TXT", "KWENDA.EXE", "PRAMELLO.EXE", "PRAMELLO_C.EXE",
                                     "TOLVIX.EXE"};
-
-double station(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    return v != nullptr && v->is_number() ? v->as_number() : 0;
-}
 
 // PLIK names another file while a procedure runs, and its own again after, however it ends.
 class PlikFor {
@@ -37,7 +33,7 @@ class PlikFor {
 }  // namespace
 
 std::string pdf_request_name(Session& s) {
-    return "PDF" + db::STR2(station(s)) + ".TXT";
+    return "PDF" + db::STR2(state::station_number(s.vars())) + ".TXT";
 }
 
 bool pdf_on_leaving_enabled(Session& s) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 #include "state/period.h"
+#include "state/station.h"
 #include "state/var_text.h"
 #include "tasks/egg_month_scan.h"
 #include "tasks/egg_result.h"
@@ -105,7 +106,7 @@ bool write_result(Session& s) {
 std::string report_file(Session& s) {
     const std::string plik = state::text_of(s.vars(), "PLIK");
     if (!plik.empty()) return plik;
-    return "rob\\wydruk" + db::STR2(station_number(s)) + ".prn";
+    return "rob\\wydruk" + db::STR2(state::station_number(s.vars())) + ".prn";
 }
 
 // The result listed into the station's report file and shown; false after the message when

@@ -8,6 +8,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/errors.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::tasks {
@@ -38,14 +39,8 @@ const std::vector<table::FieldDef>& egg_report_fields() {
     return kFields;
 }
 
-int station_number(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    if (v == nullptr || !v->is_number() || !std::isfinite(v->as_number())) return 1;
-    return static_cast<int>(std::trunc(v->as_number()));
-}
-
 std::string egg_work_table(Session& s) {
-    return std::string(kResultTable) + std::to_string(station_number(s));
+    return std::string(kResultTable) + std::to_string(state::station_number(s.vars()));
 }
 
 std::string resolved(const Session& s, std::string_view dos_name) {
@@ -61,7 +56,8 @@ bool create_egg_work_table(Session& s) {
     areas.select(kEggArea);
     const std::string name = egg_work_table(s);
     (void)fs::delete_file(s.paths(), name + ".DBF");
-    if (!db::TWORZ(s, db::describe(name, kFields), true, station_number(s))) return false;
+    if (!db::TWORZ(s, db::describe(name, kFields), true, state::station_number(s.vars())))
+        return false;
     const bool opened = db::NET_USE(s, name, kEggAlias, true, 1) &&
                         areas.current().create_index(resolved(s, name + ".ntx"), kSalesOrder).ok();
     if (!opened) {

@@ -26,9 +26,6 @@ inline constexpr std::string_view kPurchaseOrder = "odb+DTOS(data_sp)+nrd";
 // The 19 fields of both tables, in their order.
 const std::vector<table::FieldDef>& egg_report_fields();
 
-// The station number STACJA as a whole number (1 when it holds none).
-int station_number(Session& s);
-
 // raporty\jaja<n> with the station number as a plain decimal (station 1: raporty\jaja1).
 std::string egg_work_table(Session& s);
 

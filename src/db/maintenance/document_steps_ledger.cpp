@@ -13,6 +13,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -105,7 +106,7 @@ bool fa_nx_step(Session& s, std::string_view hh) {
     (void)s.areas().close(kLedgerArea);
     if (!fs::file_exists(s.paths(), name + ".dbf") &&
         !TWORZ(s, describe(name, table_fields(journal, step_site(s, hh))), true,
-               station_number(s))) {
+               state::station_number(s.vars()))) {
         return false;
     }
     if (!open_step_table(s, kLedgerArea, name, "fa_nx", kStepAttempts, true)) return false;

@@ -13,6 +13,7 @@
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -82,7 +83,8 @@ bool dow_qr_step(Session& s, std::string_view hh) {
     s.areas().select(kLineCodesArea);
     (void)s.areas().close(kLineCodesArea);
     if (!fs::file_exists(s.paths(), name + ".dbf") &&
-        !TWORZ(s, describe(name, table_fields(codes, step_site(s, hh))), true, station_number(s))) {
+        !TWORZ(s, describe(name, table_fields(codes, step_site(s, hh))), true,
+               state::station_number(s.vars()))) {
         return false;
     }
     if (!open_step_table(s, kLineCodesArea, name, "dow_qr", kStepAttempts, true)) return false;

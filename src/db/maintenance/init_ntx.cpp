@@ -21,6 +21,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -160,7 +161,7 @@ bool INIT_NTX(Session& s, std::string_view) {
     find_month_folder(s, hh);
     s.vars().set("HH", Value::text(hh));
     tidy_work_folders(s, hh);
-    const std::string report_file = "rob\\wydruk" + STR2(station_number(s)) + ".prn";
+    const std::string report_file = "rob\\wydruk" + STR2(state::station_number(s.vars())) + ".prn";
     s.vars().set("PLIK", Value::text(report_file));
     trim_user_names(s);
 

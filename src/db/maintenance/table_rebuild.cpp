@@ -11,6 +11,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -108,7 +109,7 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
         return false;
     }
 
-    if (!TWORZ(s, plan.description, true, station_number(s))) return false;
+    if (!TWORZ(s, plan.description, true, state::station_number(s.vars()))) return false;
     areas.select(number);
     if (!NET_USE(s, plan.table, plan.alias, true, plan.attempts)) {
         ui::OKNO_(

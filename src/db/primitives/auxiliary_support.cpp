@@ -5,6 +5,7 @@
 #include "db/primitives/net_use.h"
 #include "db/primitives/tworz.h"
 #include "platform/runtime/text.h"
+#include "state/station.h"
 #include "state/var_text.h"
 #include "ui/message_window.h"
 
@@ -24,7 +25,7 @@ bool open_alone(Session& s, int area, std::string_view table, std::string_view a
 
 bool create_from_layout(Session& s, std::string_view table, const Layout& layout,
                         const Site& site) {
-    return TWORZ(s, layout_description(table, layout, site), true, station_number(s));
+    return TWORZ(s, layout_description(table, layout, site), true, state::station_number(s.vars()));
 }
 
 std::optional<int> field_width(Session& s, std::string_view field) {

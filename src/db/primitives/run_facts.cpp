@@ -6,11 +6,6 @@
 
 namespace vq5::db {
 
-int station_number(Session& s) {
-    const Value* v = s.vars().find("STACJA");
-    return v && v->is_number() ? static_cast<int>(v->as_number()) : 0;
-}
-
 bool full_rebuild_asked(Session& s) {
     return begins_with(state::text_of(s.vars(), "WWW"), "3");
 }

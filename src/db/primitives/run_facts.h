@@ -11,10 +11,6 @@
 
 namespace vq5::db {
 
-// The station number, which names the station's own files and scratch tables; 0 before the
-// sign-on gave one.
-int station_number(Session& s);
-
 // The first argument of the run (WWW) begins with "3": the operator asked for a full rebuild.
 bool full_rebuild_asked(Session& s);
 

@@ -13,6 +13,7 @@
 #include "platform/runtime/text.h"
 #include "state/period.h"
 #include "state/settings_store.h"
+#include "state/station.h"
 #include "state/var_text.h"
 #include "ui/message_window.h"
 
@@ -76,8 +77,7 @@ void free_slot(Session& s, int station) {
 }
 
 void free_station_slot(Session& s) {
-    const Value* stacja = s.vars().find("STACJA");
-    const int station = stacja && stacja->is_number() ? static_cast<int>(stacja->as_number()) : 0;
+    const int station = state::station_number(s.vars());
     table::WorkAreas& areas = s.areas();
     if (is_company_area(areas.area(kCompanyArea))) {
         areas.select(kCompanyArea);

@@ -11,6 +11,7 @@
 #include "db/start_up/init_dbf_steps.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db::start_up {
@@ -43,13 +44,13 @@ bool run_exchange_rates(Run& run) {
         return true;
     }
     (void)s.areas().close(kStationRates);
-    const std::string rates = "rob\\wal" + STR2(station_number(s));
+    const std::string rates = "rob\\wal" + STR2(state::station_number(s.vars()));
     const std::vector<table::FieldDef> fields = {{"WALUTA", 'C', 3, 0},
                                                  {"DATA", 'D', 8, 0},
                                                  {"KURS", 'N', 12, 6},
                                                  {"DATA_KURSU", 'D', 8, 0}};
     s.areas().select(kStationRates);
-    if (!TWORZ(s, describe(rates, fields), true, station_number(s)) ||
+    if (!TWORZ(s, describe(rates, fields), true, state::station_number(s.vars())) ||
         !NET_USE(s, rates, "rob_wal", true, 1)) {
         ui::OKNO_(s.console(), "Plik wal.dbf niedostepny");
         return false;

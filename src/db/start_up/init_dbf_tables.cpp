@@ -13,6 +13,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/text.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db::start_up {
@@ -54,7 +55,8 @@ bool open_company(Run& run) {
         (void)s.areas().close(kCompany);
         if (!NET_USE(s, "firma", "firma", false, 1)) return false;
     }
-    s.vars().set("PLIK", Value::text("rob\\wydruk" + STR2(station_number(s)) + ".prn"));
+    s.vars().set("PLIK",
+                 Value::text("rob\\wydruk" + STR2(state::station_number(s.vars())) + ".prn"));
     const bool branch_names = has_field_beginning(s, "NODB1");
     s.vars().set("JEST_NODB1", Value::text(branch_names ? "T" : "N"));
     if (company.table().field_index("ODDZIAL")) {
@@ -225,7 +227,8 @@ bool make_ledger_journal(Run& run) {
     if (exists(s, fa_nx + ".dbf")) return true;
     const DocumentTable* journal = document_table("fa_nx");
     Site site = read_site(s, run.hh);
-    if (!TWORZ(s, describe(fa_nx, table_fields(*journal, site)), true, station_number(s))) {
+    if (!TWORZ(s, describe(fa_nx, table_fields(*journal, site)), true,
+               state::station_number(s.vars()))) {
         return false;
     }
     s.areas().select(kLedger);

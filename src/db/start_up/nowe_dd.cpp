@@ -9,6 +9,7 @@
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
+#include "state/station.h"
 #include "state/var_text.h"
 
 namespace vq5::db {
@@ -33,7 +34,8 @@ bool recreate(Session& s, int area, const std::string& file, const Layout& layou
     s.areas().select(area);
     (void)s.areas().close(area);
     remove_buffer(s, file);
-    if (!TWORZ(s, layout_description(file, layout, site), true, station_number(s))) return false;
+    if (!TWORZ(s, layout_description(file, layout, site), true, state::station_number(s.vars())))
+        return false;
     s.areas().select(area);
     if (!open_or_report(s, file, alias, true, kStepAttempts)) return false;
     return build_index_files(s, "", {{file, key}});
@@ -43,7 +45,7 @@ bool recreate(Session& s, int area, const std::string& file, const Layout& layou
 
 bool NOWE_DD(Session& s, StockLink link) {
     const bool own_disk = FILE_X(s, "C:\\ROB.TXT");
-    const int station = station_number(s);
+    const int station = state::station_number(s.vars());
     (void)fs::make_folders(s.paths(), own_disk ? kOwnDiskFolder : kStationFolder);
     const Site site = step_site(s, state::text_of(s.vars(), "HH"));
     const std::string key = document_buffer_key(site, state::text_of(s.vars(), "J_RABAT_AS"));
@@ -81,9 +83,9 @@ bool create_settlement_buffer(Session& s) {
     (void)fs::make_folders(s.paths(), kStationFolder);
     areas.select(kSettlementBufferArea);
     (void)areas.close(kSettlementBufferArea);
-    const std::string file = settlement_buffer_file(station_number(s));
+    const std::string file = settlement_buffer_file(state::station_number(s.vars()));
     const bool made = TWORZ(s, layout_description(file, settlement_buffer_layout(), site), true,
-                            station_number(s));
+                            state::station_number(s.vars()));
     (void)areas.close(kSettlementBufferArea);
     areas.select(was);
     return made;
