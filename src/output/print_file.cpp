@@ -9,6 +9,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/print/print_system.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/val.h"
 #include "ui/message_window.h"
 
 namespace vq5::output {
@@ -56,17 +57,18 @@ bool is_label_file(std::string_view file) {
 }
 
 std::optional<long> line_number_of(const Value& v) {
+    double n = 0;
     if (v.is_number()) {
-        // Far past any report either way; also keeps the conversion defined.
-        const double n = v.as_number();
-        if (!(n > -kNoLastLine * 10.0)) return -kNoLastLine * 10;
-        if (n > kNoLastLine * 10.0) return kNoLastLine * 10;
-        return static_cast<long>(n);
+        n = v.as_number();
+    } else if (v.is_text() && !trim(v.as_text()).empty()) {
+        n = VAL(v.as_text()).as_number();
+    } else {
+        return std::nullopt;
     }
-    if (!v.is_text()) return std::nullopt;
-    const std::string text = trim(v.as_text());
-    if (text.empty()) return std::nullopt;
-    return std::strtol(text.c_str(), nullptr, 10);
+    // Far past any report either way; also keeps the conversion defined.
+    if (!(n > -kNoLastLine * 10.0)) return -kNoLastLine * 10;
+    if (n > kNoLastLine * 10.0) return kNoLastLine * 10;
+    return static_cast<long>(n);
 }
 
 bool FILETOPRINTER(Session& s, std::string_view file, const Value& from_text,

@@ -5,6 +5,7 @@
 
 #include "output/pdf_printer_codes.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/val.h"
 
 namespace vq5::output {
 
@@ -87,9 +88,14 @@ std::size_t unknown_length(std::string_view bytes) {
     }
 }
 
+// A corner of a picture in device units; a number written past any page is held at a bound a
+// page never reaches, which also keeps the conversion defined.
 long parse_number(std::string_view text) {
-    const std::string t = trim(text);
-    return std::strtol(t.c_str(), nullptr, 10);
+    constexpr double kFarPastAnyPage = 1e9;
+    const double n = VAL(text).as_number();
+    if (!(n > -kFarPastAnyPage)) return static_cast<long>(-kFarPastAnyPage);
+    if (n > kFarPastAnyPage) return static_cast<long>(kFarPastAnyPage);
+    return static_cast<long>(n);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "state/period.h"
+#include "platform/runtime/val.h"
 
 #include <algorithm>
 #include <array>
@@ -22,16 +23,6 @@ std::string year_of(std::string_view period) {
     return (!yy.empty() && yy[0] == '9' ? "19" : "20") + std::string(yy);
 }
 
-// The number the leading digits of a text give (the system's VAL); 0 without any.
-long leading_number(std::string_view text) {
-    long n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 }  // namespace
 
 std::string P_MIES(std::string_view period) {
@@ -50,7 +41,7 @@ std::string K_MIES_FK(std::string_view period) {
     } else if (std::find(kShort.begin(), kShort.end(), month) != kShort.end()) {
         day = "30";
     } else {
-        day = leading_number(year) % 4 == 0 ? "29" : "28";
+        day = static_cast<long>(VAL(year).as_number()) % 4 == 0 ? "29" : "28";
     }
     return day + "." + month + "." + year;
 }

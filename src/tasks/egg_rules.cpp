@@ -1,4 +1,5 @@
 #include "tasks/egg_rules.h"
+#include "platform/runtime/val.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,15 +11,6 @@ namespace {
 std::string_view part(std::string_view text, std::size_t from, std::size_t count) {
     if (from >= text.size()) return {};
     return text.substr(from, count);
-}
-
-// The system's VAL: the leading digits after any blanks; 0 without any.
-long leading_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    long n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
-    return n;
 }
 
 bool is_digit(char c) {
@@ -33,8 +25,8 @@ constexpr std::size_t kPackSizeReach = 6;
 std::string K_MIES_XX(std::string_view date_text) {
     const std::string month(part(date_text, 3, 2));
     const std::string year(part(date_text, 6, 4));
-    const long m = leading_number(month);
-    const long y = leading_number(year);
+    const long m = static_cast<long>(VAL(month).as_number());
+    const long y = static_cast<long>(VAL(year).as_number());
     int days = 0;
     switch (m) {
         case 1:

@@ -6,6 +6,7 @@
 #include "platform/fs/computer_name.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/val.h"
 
 namespace vq5::ui {
 
@@ -41,32 +42,6 @@ bool is_blank(const Value& v) {
     return v.is_nil() || (v.is_text() && trim(v.as_text()).empty());
 }
 
-// The system's numeric value of a text: blanks before it, a sign, digits, one point and
-// more digits, up to the first byte that does not fit; nothing readable is 0. The number
-// keeps as many decimals as were written after the point.
-Value numeric_value(std::string_view text) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return Value::number(0);
-    bool negative = false;
-    if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
-    const std::size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    int decimals = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++decimals;
-        }
-    }
-    const std::string_view digits = text.substr(start, i - start);
-    double n = 0;
-    if (digits.find_first_of("0123456789") != std::string_view::npos) {
-        (void)std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    }
-    return Value::number(negative ? -n : n, decimals);
-}
-
 [[noreturn]] void end_for_unknown_name(Session& s, std::string_view logical) {
     LineOutput& out = s.console().output();
     if (out.redirected()) (void)out.end_redirect();
@@ -97,7 +72,7 @@ Value Config::ReadValue(std::string_view section, const ConfigName& name) const 
     if (name.scope == system_only || is_blank(v)) {
         v = oIniFile_.ReadString(kDefaultsSection, name.key);
     }
-    if (name.type == number) return numeric_value(v.is_text() ? v.as_text() : "");
+    if (name.type == number) return VAL(v.is_text() ? v.as_text() : "");
     return v;
 }
 

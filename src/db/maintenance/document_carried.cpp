@@ -11,6 +11,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/val.h"
 
 namespace vq5::db {
 
@@ -26,19 +27,6 @@ std::uint32_t records_of(table::Table& t) {
 }
 
 }  // namespace
-
-double leading_number(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
-    bool point = false;
-    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || (text[i] == '.' && !point))) {
-        point = point || text[i] == '.';
-        number += text[i++];
-    }
-    return std::strtod(number.c_str(), nullptr);
-}
 
 void take_carried_documents(Session& s, std::string_view hh, std::string_view table) {
     const std::string carried = in_folder(hh, std::string(table) + "_wz");
@@ -56,7 +44,7 @@ void take_carried_documents(Session& s, std::string_view hh, std::string_view ta
         const std::uint32_t count = records_of(area.table());
         for (std::uint32_t r = before + 1; r <= count; ++r) {
             if (!area.go_to(r) || area.eof()) break;
-            const double number = leading_number(text_field(area.table(), "NRD"));
+            const double number = VAL(text_field(area.table(), "NRD")).as_number();
             (void)area.set("NRD",
                            Value::text(number_text(kCarriedNumberBase + number, kNumberWidth, 0)));
         }

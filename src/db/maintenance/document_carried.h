@@ -15,7 +15,4 @@ namespace vq5::db {
 // its number, right-aligned in 8 characters ("12" -> "10000012").
 void take_carried_documents(Session& s, std::string_view hh, std::string_view table);
 
-// The leading number of a text as the system reads one ("  12" -> 12, "12A" -> 12, "A" -> 0).
-double leading_number(std::string_view text);
-
 }  // namespace vq5::db

@@ -6,6 +6,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/val.h"
 #include "state/var_text.h"
 #include "ui/message_window.h"
 
@@ -19,16 +20,6 @@ constexpr std::string_view kStockTable = "as.dbf";
 constexpr int kFirstOpenYear = 2001;
 constexpr int kFirstOpenMonth = 6;
 
-// The leading digits of a text as a number, the way the system reads one (none: 0).
-int leading_number(std::string_view text) {
-    int n = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 bool locked_by_customer_rule(Session& s, std::string_view argument) {
     const table::Table& t = s.areas().current().table();
     const std::optional<int> name = t.field_index("NODB");
@@ -38,8 +29,8 @@ bool locked_by_customer_rule(Session& s, std::string_view argument) {
     if (!contains(company, "DAVOVI") && !contains(company, "D A V O V I")) return false;
 
     const std::string_view yy = argument.substr(3, 2);
-    const int year = (begins_with(yy, "9") ? 1900 : 2000) + leading_number(yy);
-    const int month = leading_number(argument.substr(0, 2));
+    const int year = (begins_with(yy, "9") ? 1900 : 2000) + static_cast<int>(VAL(yy).as_number());
+    const int month = static_cast<int>(VAL(argument.substr(0, 2)).as_number());
     // The first day of the period against 01.06.2001; a month 00 (no real day) is before it.
     const bool before =
         year < kFirstOpenYear || (year == kFirstOpenYear && month < kFirstOpenMonth);
@@ -52,7 +43,8 @@ bool locked_by_customer_rule(Session& s, std::string_view argument) {
 }  // namespace
 
 bool names_period(std::string_view argument) {
-    return argument.size() == 5 && argument[2] == '.' && leading_number(argument.substr(0, 2)) < 13;
+    return argument.size() == 5 && argument[2] == '.' &&
+           VAL(argument.substr(0, 2)).as_number() < 13;
 }
 
 std::string period_folder(std::string_view argument) {

@@ -54,13 +54,5 @@ TEST(DocumentCatalog, TrelbokSeriesFieldsEndWithAugust2004) {
     EXPECT_TRUE(has_field("TRELBOK", "26\\03", "CON3"));
 }
 
-TEST(DocumentCatalog, NumbersReadTheWayTheStationsReadThem) {
-    EXPECT_EQ(leading_number("      12"), 12);
-    EXPECT_EQ(leading_number("12A"), 12);
-    EXPECT_EQ(leading_number("A12"), 0);
-    EXPECT_EQ(leading_number(""), 0);
-    EXPECT_EQ(leading_number(" -3.5x"), -3.5);
-}
-
 }  // namespace
 }  // namespace vq5::db
