@@ -5,6 +5,7 @@
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
+#include "db/primitives/step_support.h"
 #include "platform/console/entry_form.h"
 #include "platform/console/key_codes.h"
 #include "platform/fs/folders.h"
@@ -97,8 +98,7 @@ bool write_result(Session& s) {
     const bool written = write_result_table(s, rows);
     (void)s.areas().close(kEggArea);
     if (!written) {
-        ui::OKNO_(s.console(),
-                  std::string("Plik ") + std::string(kResultTable) + ".dbf niedostepny");
+        db::say_unavailable(s, std::string(kResultTable) + ".dbf");
     }
     return written;
 }
@@ -115,8 +115,7 @@ bool show_result(Session& s) {
     table::WorkAreas& areas = s.areas();
     areas.select(kEggArea);
     if (!db::NET_USE(s, kResultTable, kEggAlias, true, 1)) {
-        ui::OKNO_(s.console(), "Plik " + std::string(kResultTable) + " niedostepny");
-        return false;
+        return db::say_unavailable(s, kResultTable);
     }
     const std::string plik = report_file(s);
     // The viewer writes the report file; its folder is made here the first time.

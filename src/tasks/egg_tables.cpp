@@ -4,6 +4,7 @@
 
 #include "db/catalog/catalog_layout.h"
 #include "db/primitives/net_use.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
@@ -62,7 +63,7 @@ bool create_egg_work_table(Session& s) {
                         areas.current().create_index(resolved(s, name + ".ntx"), kSalesOrder).ok();
     if (!opened) {
         (void)areas.close(kEggArea);
-        ui::OKNO_(s.console(), "Plik " + name + " niedostepny");
+        db::say_unavailable(s, name);
     }
     return opened;
 }

@@ -5,7 +5,7 @@
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
@@ -56,7 +56,7 @@ bool batch_step(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kName) + ".dbf")) {
         (void)create_from_layout(s, kName, *auxiliary_table(kName).layout, read_site(s, hh));
     }
-    if (!open_alone(s, kArea, kName, kName, kOpenAttempts)) {
+    if (!open_table(s, kName, kName, {.area = kArea, .attempts = kOpenAttempts, .report = false})) {
         ui::OKNO_(s.console(), "Ktos uzywa PARTIA20.DBF");
         return true;
     }

@@ -4,7 +4,7 @@
 
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/maintenance/auxiliary_steps.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "state/var_text.h"
@@ -25,7 +25,7 @@ bool currency_step(Session& s, std::string_view hh) {
         s.vars().set("JEST_WALUTA", Value::text("N"));
         return true;
     }
-    if (!open_alone(s, kArea, table, "p23", kOpenAttempts)) {
+    if (!open_table(s, table, "p23", {.area = kArea, .attempts = kOpenAttempts, .report = false})) {
         say_unavailable(s, table);
         return false;
     }

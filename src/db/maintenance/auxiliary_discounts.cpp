@@ -8,8 +8,8 @@
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
-#include "db/primitives/auxiliary_support.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -83,17 +83,20 @@ bool keep_first_of_each(Session& s, table::Area& area) {
         !fs::rename_file(s.paths(), std::string(kSummary) + ".dbf", in_folder("hlp", leaf))) {
         return false;
     }
-    if (!open_alone(s, kArea, kTable, kAlias, kOpenAttempts)) return true;
+    if (!open_table(s, kTable, kAlias, {.area = kArea, .attempts = kOpenAttempts, .report = false}))
+        return true;
     return build_index_files(s, "hlp", index);
 }
 
 }  // namespace
 
 bool discount_step(Session& s, std::string_view) {
-    if (!full_rebuild_asked(s) || !fs::file_exists(s.paths(), std::string(kTable) + ".dbf")) {
+    if (!first_argument_begins(s, kFullRebuild) ||
+        !fs::file_exists(s.paths(), std::string(kTable) + ".dbf")) {
         return true;
     }
-    if (!open_alone(s, kArea, kTable, kAlias, kOpenAttempts)) return true;
+    if (!open_table(s, kTable, kAlias, {.area = kArea, .attempts = kOpenAttempts, .report = false}))
+        return true;
     if (has_field(s, "KOMU") && fs::file_exists(s.paths(), "HLP\\KOMU.TXT")) fill_salesmen(s);
 
     table::Area& area = s.areas().area(kArea);

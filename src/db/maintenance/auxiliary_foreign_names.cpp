@@ -6,7 +6,7 @@
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/table/table_ops.h"
 #include "ui/message_window.h"
@@ -31,7 +31,8 @@ bool keep_languages(Session& s, const Site& site) {
     s.areas().select(kLanguageArea);
     (void)s.areas().close(kLanguageArea);
     create_when_missing(s, "as_ex0", site);
-    if (!open_alone(s, kLanguageArea, "as_ex0", "as_ex0", kOpenAttempts)) {
+    if (!open_table(s, "as_ex0", "as_ex0",
+                    {.area = kLanguageArea, .attempts = kOpenAttempts, .report = false})) {
         ui::OKNO_(s.console(), "Ktos uzywa AS_EX0.DBF");
         return true;
     }
@@ -67,7 +68,8 @@ bool keep_names(Session& s, const Site& site) {
     s.areas().select(kNameArea);
     (void)s.areas().close(kNameArea);
     create_when_missing(s, "as_ex", site);
-    if (!open_alone(s, kNameArea, "as_ex", "as_ex", kOpenAttempts)) {
+    if (!open_table(s, "as_ex", "as_ex",
+                    {.area = kNameArea, .attempts = kOpenAttempts, .report = false})) {
         ui::OKNO_(s.console(), "Ktos uzywa AS_EX.DBF");
         return true;
     }

@@ -8,7 +8,7 @@
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "ui/message_window.h"
 
@@ -38,9 +38,9 @@ bool keep_lookup_table(Session& s, std::string_view hh, const LookupTable& looku
     }
     if (!fs::file_exists(s.paths(), file)) return true;
 
-    if (!open_alone(s, lookup.area, lookup.name, lookup.name, kOpenAttempts)) {
-        ui::OKNO_(s.console(), "Plik " + file + " niedostepny");
-        return false;
+    if (!open_table(s, lookup.name, lookup.name,
+                    {.area = lookup.area, .attempts = kOpenAttempts, .report = false})) {
+        return say_unavailable(s, file);
     }
     if (lookup.outdated(s, site)) {
         RebuildPlan plan;
@@ -66,7 +66,7 @@ const LookupTable kBarCodeAliases = {
     [](const Site& site) { return site.file("AS_ZB.TXT"); },
     [](Session& s, const Site& site) {
         const int width = bar_code_width(site);
-        return full_rebuild_asked(s) &&
+        return first_argument_begins(s, kFullRebuild) &&
                (width_differs(s, "KOD13DISP", width) || width_differs(s, "KOD13", width));
     },
 };

@@ -5,7 +5,7 @@
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/table/table_ops.h"
 
@@ -33,8 +33,11 @@ bool mark_all_kept(Session& s) {
 bool packaging_step(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), "OPAK.DBF")) return true;
     const bool as_items = marker(s, "OPAK_FO.TXT");
-    if (!as_items && fs::file_exists(s.paths(), "OPAK.NTX") && !full_rebuild_asked(s)) return true;
-    if (!open_alone(s, kArea, kName, kName, kOpenAttempts)) return true;
+    if (!as_items && fs::file_exists(s.paths(), "OPAK.NTX") &&
+        !first_argument_begins(s, kFullRebuild))
+        return true;
+    if (!open_table(s, kName, kName, {.area = kArea, .attempts = kOpenAttempts, .report = false}))
+        return true;
 
     bool kept = true;
     if (!has_field(s, "X") || (as_items && !has_field(s, "MAG_OPA"))) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"

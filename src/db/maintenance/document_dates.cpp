@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
 #include "state/var_text.h"

@@ -4,8 +4,8 @@
 
 #include "db/catalog/catalog_documents.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 
 namespace vq5::db {

@@ -5,8 +5,8 @@
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
 #include "db/primitives/add_rec.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
 
@@ -33,7 +33,8 @@ bool accounts_need_rebuild(Session& s) {
 }  // namespace
 
 bool pk_step(Session& s, std::string_view hh) {
-    if (!open_step_table(s, kAccountsArea, in_folder(hh, "pk"), "pk", kStepAttempts, true)) {
+    if (!open_table(s, in_folder(hh, "pk"), "pk",
+                    {.area = kAccountsArea, .attempts = kStepAttempts})) {
         return false;
     }
     if (accounts_need_rebuild(s)) {

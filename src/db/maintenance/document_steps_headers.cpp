@@ -7,7 +7,7 @@
 #include "db/maintenance/document_dates.h"
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
-#include "db/primitives/document_step_tools.h"
+#include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
 #include "ui/message_window.h"
@@ -98,7 +98,8 @@ void mark_long_series(Session& s) {
 
 bool dowod_step(Session& s, std::string_view hh) {
     const std::string name = in_folder(hh, "dowod");
-    if (!open_step_table(s, kHeadersArea, name, "dowod", kStepAttempts, true)) return false;
+    if (!open_table(s, name, "dowod", {.area = kHeadersArea, .attempts = kStepAttempts}))
+        return false;
     const bool convert = dates_need_conversion(s, s.areas().current(), hh);
     if (headers_need_rebuild(s, hh)) {
         ui::OKNO_(s.console(), "Zaciagam dowod.dbf");

@@ -7,8 +7,8 @@
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
 #include "db/maintenance/zmien_zbior.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -29,7 +29,8 @@ constexpr int kPortableAttempts = 2;
 // run.
 void take_portable_copy(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kPortableCopy) + ".dbf")) return;
-    if (!open_step_table(s, kSettlementsArea, kPortableCopy, "_fa_n_", kPortableAttempts, false)) {
+    if (!open_table(s, kPortableCopy, "_fa_n_",
+                    {.area = kSettlementsArea, .attempts = kPortableAttempts, .report = false})) {
         return;
     }
     bool taken = true;
@@ -90,7 +91,9 @@ bool fa_n_step(Session& s, std::string_view hh) {
     take_portable_copy(s, hh);
     ZMIEN_ZBIOR(s, hh, "FA_N");
     // A station still booking settlements leaves them as they are until the next run.
-    if (!open_step_table(s, kSettlementsArea, name, "fa_n", kStepAttempts, false)) return true;
+    if (!open_table(s, name, "fa_n",
+                    {.area = kSettlementsArea, .attempts = kStepAttempts, .report = false}))
+        return true;
     if (settlements_need_rebuild(s) &&
         !rebuild_document_table(s, hh, "fa_n", "fa_n", DeletedRecords::dropped)) {
         return false;
@@ -109,7 +112,8 @@ bool fa_nx_step(Session& s, std::string_view hh) {
                state::station_number(s.vars()))) {
         return false;
     }
-    if (!open_step_table(s, kLedgerArea, name, "fa_nx", kStepAttempts, true)) return false;
+    if (!open_table(s, name, "fa_nx", {.area = kLedgerArea, .attempts = kStepAttempts}))
+        return false;
     if (journal_needs_rebuild(s) &&
         !rebuild_document_table(s, hh, "fa_nx", "fa_nx", DeletedRecords::dropped)) {
         return false;

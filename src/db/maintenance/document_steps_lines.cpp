@@ -7,9 +7,9 @@
 #include "db/maintenance/document_dates.h"
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -65,7 +65,7 @@ bool lines_need_rebuild(Session& s, std::string_view hh) {
 
 bool dow_step(Session& s, std::string_view hh) {
     const std::string name = in_folder(hh, "dow");
-    if (!open_step_table(s, kLinesArea, name, "dow", kStepAttempts, true)) return false;
+    if (!open_table(s, name, "dow", {.area = kLinesArea, .attempts = kStepAttempts})) return false;
     const bool convert = dates_need_conversion(s, s.areas().current(), hh);
     if (lines_need_rebuild(s, hh)) {
         ui::OKNO_(s.console(), "Zaciagam dow.dbf");
@@ -87,7 +87,8 @@ bool dow_qr_step(Session& s, std::string_view hh) {
                state::station_number(s.vars()))) {
         return false;
     }
-    if (!open_step_table(s, kLineCodesArea, name, "dow_qr", kStepAttempts, true)) return false;
+    if (!open_table(s, name, "dow_qr", {.area = kLineCodesArea, .attempts = kStepAttempts}))
+        return false;
     if (!has_field(s, "R_ODB") &&
         !rebuild_document_table(s, hh, "dow_qr", "dow_qr", DeletedRecords::dropped)) {
         return false;

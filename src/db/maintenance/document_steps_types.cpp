@@ -4,9 +4,9 @@
 #include "db/catalog/catalog_documents.h"
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -81,7 +81,8 @@ void carry_last_numbers(Session& s, std::string_view hh) {
 
     table::WorkAreas& areas = s.areas();
     table::Area& types = areas.area(kTypesArea);
-    if (open_step_table(s, kOldTypesArea, old, "slow_old", kStepAttempts, false)) {
+    if (open_table(s, old, "slow_old",
+                   {.area = kOldTypesArea, .attempts = kStepAttempts, .report = false})) {
         table::Area& olds = areas.current();
         const fs::Result<std::string> index = s.paths().resolve(old + ".ntx");
         if (index) (void)olds.create_index(index.value(), "rd");
@@ -106,7 +107,8 @@ void carry_last_numbers(Session& s, std::string_view hh) {
 }  // namespace
 
 bool slow_step(Session& s, std::string_view hh) {
-    if (!open_step_table(s, kTypesArea, in_folder(hh, "slow"), "slow", kStepAttempts, true)) {
+    if (!open_table(s, in_folder(hh, "slow"), "slow",
+                    {.area = kTypesArea, .attempts = kStepAttempts})) {
         return false;
     }
     s.vars().set("JEST_POZIOM", Value::logical(fields_beginning_with(s, "POZIOM") > 0));

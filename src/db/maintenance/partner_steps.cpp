@@ -7,9 +7,9 @@
 #include "db/maintenance/partner_steps_totals.h"
 #include "db/maintenance/zmien_zbior.h"
 #include "db/primitives/add_rec.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -33,7 +33,9 @@ int area_of(std::string_view name) {
 void take_portable_customers(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kPortableCustomers) + ".dbf")) return;
     const int area = area_of("zo");
-    if (!open_step_table(s, area, kPortableCustomers, "_zo_", kPortableAttempts, false)) return;
+    if (!open_table(s, kPortableCustomers, "_zo_",
+                    {.area = area, .attempts = kPortableAttempts, .report = false}))
+        return;
     const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "zo") + ".dbf");
     const bool taken =
         month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
@@ -60,7 +62,8 @@ void add_restaurant_tables(Session& s) {
 // entered twice.
 bool month_register_step(Session& s, std::string_view hh, std::string_view name) {
     ZMIEN_ZBIOR(s, hh, upper_az(name));
-    if (!open_step_table(s, area_of(name), in_folder(hh, name), name, kStepAttempts, false)) {
+    if (!open_table(s, in_folder(hh, name), name,
+                    {.area = area_of(name), .attempts = kStepAttempts, .report = false})) {
         return true;
     }
     strip_leading_blanks(s, "ODB");
@@ -73,7 +76,8 @@ bool month_register_step(Session& s, std::string_view hh, std::string_view name)
 bool zo_step(Session& s, std::string_view hh) {
     take_portable_customers(s, hh);
     ZMIEN_ZBIOR(s, hh, "ZO");
-    if (!open_step_table(s, area_of("zo"), in_folder(hh, "zo"), "zo", kStepAttempts, false)) {
+    if (!open_table(s, in_folder(hh, "zo"), "zo",
+                    {.area = area_of("zo"), .attempts = kStepAttempts, .report = false})) {
         return true;
     }
     strip_leading_blanks(s, "ODB");
@@ -107,7 +111,9 @@ bool zn_step(Session& s) {
         const std::string file = f.file + ".ntx";
         if (fs::file_exists(s.paths(), file)) (void)fs::delete_file(s.paths(), file);
     }
-    if (!open_step_table(s, area_of("zn"), "zn", "zn", kStepAttempts, false)) return true;
+    if (!open_table(s, "zn", "zn",
+                    {.area = area_of("zn"), .attempts = kStepAttempts, .report = false}))
+        return true;
     return build_index_files(s, "", indexes);
 }
 

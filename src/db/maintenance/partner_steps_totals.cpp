@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "db/catalog/catalog_partners.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/net_use.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/table/table_ops.h"
 

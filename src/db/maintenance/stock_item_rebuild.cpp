@@ -3,7 +3,7 @@
 #include "db/catalog/catalog_stock_items.h"
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/text_files.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -143,7 +143,8 @@ bool stock_item_layout_outdated(const Site& site, const table::Table& t) {
 bool stock_item_needs_rebuild(Session& s, const Site& site, const table::Table& t) {
     table::Area& area = s.areas().current();
     (void)area.go_top();
-    if (area.eof() || stock_item_layout_outdated(site, t) || full_rebuild_asked(s)) return true;
+    if (area.eof() || stock_item_layout_outdated(site, t) || first_argument_begins(s, kFullRebuild))
+        return true;
     const Shape shape{site, t};
     for (Rule rule : kMissing) {
         if (rule(shape)) return true;

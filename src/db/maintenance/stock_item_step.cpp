@@ -11,9 +11,9 @@
 #include "db/maintenance/stock_item_rebuild.h"
 #include "db/maintenance/stock_item_repairs.h"
 #include "db/maintenance/zmien_zbior.h"
-#include "db/primitives/auxiliary_support.h"
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -90,7 +90,7 @@ bool stock_items_step(Session& s, std::string_view hh) {
 
     std::vector<IndexFile> files = stock_item_indexes(site);
     if (!build_index_files(s, hh, {files.front()})) return false;
-    if (full_rebuild_asked(s) && !consolidate_stock_items(s, hh)) return false;
+    if (first_argument_begins(s, kFullRebuild) && !consolidate_stock_items(s, hh)) return false;
 
     if (!take_over_codes(s, site)) {
         say_unavailable(s, table);

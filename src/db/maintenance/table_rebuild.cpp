@@ -6,6 +6,7 @@
 #include "db/primitives/net_use.h"
 #include "db/primitives/retry_wait.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/date.h"
@@ -105,8 +106,7 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
         static_cast<bool>(table::copy_to(area, scratch.value(), {}, scope, &s.clock()));
     (void)areas.close(number);
     if (!copied) {
-        ui::OKNO_(s.console(), "Plik " + plan.table + " niedostepny");
-        return false;
+        return say_unavailable(s, plan.table);
     }
 
     if (!TWORZ(s, plan.description, true, state::station_number(s.vars()))) return false;
@@ -114,7 +114,7 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
     if (!NET_USE(s, plan.table, plan.alias, true, plan.attempts)) {
         ui::OKNO_(
             s.console(),
-            "Plik " + plan.table + " niedostepny - rekordy sa w " + std::string(kScratch) + ".dbf",
+            unavailable_text(plan.table) + " - rekordy sa w " + std::string(kScratch) + ".dbf",
             Value::number(kLostRecordsSeconds));
         return false;
     }
@@ -123,7 +123,7 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
     (void)fs::delete_file(s.paths(), std::string(kScratch) + ".dbt");
 
     const std::string second = folder_of(plan.table) + leaf_of(plan.table) + "_2";
-    if (plan.merge_second_copy && full_rebuild_asked(s) &&
+    if (plan.merge_second_copy && first_argument_begins(s, kFullRebuild) &&
         fs::file_exists(s.paths(), second + ".DBF")) {
         if (APPEND_FROM(s, second)) {
             (void)fs::delete_file(s.paths(), second + ".DB_");

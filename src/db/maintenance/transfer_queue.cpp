@@ -5,7 +5,7 @@
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/auxiliary_support.h"
+#include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -54,7 +54,9 @@ table::RecordPredicate old_order(JulianDay today) {
 // Appends `from` to `table` opened alone in the queue's area, then closes it.
 bool append_into(Session& s, std::string_view table, std::string_view alias,
                  std::string_view from) {
-    if (!open_alone(s, kQueueArea, table, alias, kOpenAttempts)) return false;
+    if (!open_table(s, table, alias,
+                    {.area = kQueueArea, .attempts = kOpenAttempts, .report = false}))
+        return false;
     const bool appended = APPEND_FROM(s, from);
     (void)s.areas().close(kQueueArea);
     return appended;
@@ -94,7 +96,9 @@ bool archive_old_orders(Session& s, std::string_view hh) {
 bool transfer_queue_step(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), "PP.DBF")) return true;
     if (begins_with(state::text_of(s.vars(), "J_PP_PLIK"), "PACZKA")) return true;
-    if (!open_alone(s, kQueueArea, kQueue, "pp_dbf", kOpenAttempts)) return true;
+    if (!open_table(s, kQueue, "pp_dbf",
+                    {.area = kQueueArea, .attempts = kOpenAttempts, .report = false}))
+        return true;
 
     table::Area& area = s.areas().current();
     const table::Result<std::uint64_t> count = table::count_records(area, {});

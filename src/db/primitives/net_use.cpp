@@ -32,7 +32,7 @@ struct Refusal {
 };
 
 Refusal missing(std::string_view file) {
-    return {"Plik " + std::string(file) + " niedostepny", false};
+    return {unavailable_text(file), false};
 }
 
 // Nothing when another attempt may succeed.
@@ -78,6 +78,10 @@ class KeptMessageArea {
 };
 
 }  // namespace
+
+std::string unavailable_text(std::string_view name) {
+    return "Plik " + std::string(name) + " niedostepny";
+}
 
 bool NET_USE(Session& s, std::string_view file, std::string_view alias, bool exclusive, int wait) {
     Console& console = s.console();

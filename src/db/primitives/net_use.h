@@ -2,6 +2,7 @@
 // trying again while another station holds it in a conflicting mode.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/session/session.h"
@@ -20,5 +21,8 @@ namespace vq5::db {
 // let us read "Plik <file> nieczytelny"; each returns false at once, so the caller takes its
 // failure path. An alias another work area holds is a run-time error.
 bool NET_USE(Session& s, std::string_view file, std::string_view alias, bool exclusive, int wait);
+
+// The message of a table (or file) that cannot be had: "Plik <name> niedostepny".
+std::string unavailable_text(std::string_view name);
 
 }  // namespace vq5::db

@@ -6,10 +6,6 @@
 
 namespace vq5::db {
 
-bool full_rebuild_asked(Session& s) {
-    return begins_with(state::text_of(s.vars(), "WWW"), "3");
-}
-
 std::string text_field(const table::Table& t, std::string_view name) {
     const std::optional<int> i = t.field_index(name);
     if (!i) return {};

@@ -11,9 +11,6 @@
 
 namespace vq5::db {
 
-// The first argument of the run (WWW) begins with "3": the operator asked for a full rebuild.
-bool full_rebuild_asked(Session& s);
-
 // A text field of the current record by name; "" when the table has no such field or it does
 // not hold text.
 std::string text_field(const table::Table& t, std::string_view name);

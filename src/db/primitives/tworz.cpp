@@ -70,7 +70,7 @@ bool TWORZ(Session& s, std::string_view description, bool /*replace*/, int numbe
 
     const std::optional<std::string> scratch = free_scratch_name(s, number);
     if (!scratch) {
-        refuse(s, "Plik strukt.dbf niedostepny");
+        refuse(s, unavailable_text("strukt.dbf"));
         return false;
     }
     const std::string scratch_file = *scratch + ".dbf";
@@ -82,7 +82,7 @@ bool TWORZ(Session& s, std::string_view description, bool /*replace*/, int numbe
         table::create_table(resolved(s, scratch_file), kStructureFields, &s.clock()).ok() &&
         NET_USE(s, *scratch, "strukt", true, kScratchOpenAttempts);
     if (!interlocked) {
-        refuse(s, "Plik strukt.dbf niedostepny");
+        refuse(s, unavailable_text("strukt.dbf"));
         areas.select(caller_area);
         return false;
     }
@@ -98,7 +98,7 @@ bool TWORZ(Session& s, std::string_view description, bool /*replace*/, int numbe
             close_current(s);
             (void)fs::delete_file(s.paths(), scratch_file);
             areas.select(caller_area);
-            refuse(s, "Plik " + target_file + " niedostepny");
+            refuse(s, unavailable_text(target_file));
             return false;
         }
     }
@@ -111,7 +111,7 @@ bool TWORZ(Session& s, std::string_view description, bool /*replace*/, int numbe
         if (created.error().kind == table::Fault::bad_request) {
             throw RuntimeError("TWORZ " + d.table + ": " + created.error().message());
         }
-        refuse(s, "Plik " + target_file + " niedostepny");
+        refuse(s, unavailable_text(target_file));
         return false;
     }
 

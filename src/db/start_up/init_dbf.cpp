@@ -3,6 +3,7 @@
 #include "db/maintenance/init_ntx.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/run_facts.h"
+#include "db/primitives/step_support.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "db/start_up/nowe_dd.h"
 #include "platform/fs/file_ops.h"
@@ -23,11 +24,6 @@ void end_run(Session& s) {
     (void)s.areas().close_all();
     s.areas().select(1);
     throw ProgramEnd{0};
-}
-
-bool unavailable(Session& s, std::string_view name) {
-    ui::OKNO_(s.console(), "Plik " + std::string(name) + " niedostepny");
-    return false;
 }
 
 bool hand_over_to_rebuild(Run& run) {
@@ -54,7 +50,7 @@ Outcome open_index_list(Run& run, const IndexList& list, bool& result) {
         if (!fs::file_exists(s.paths(), name + ".ntx") || !open_index(s, name)) {
             // A rebuild that has just run and still left it missing would only run again.
             if (rebuilt_this_run(s)) {
-                unavailable(s, name);
+                say_unavailable(s, name);
                 return Outcome::failed;
             }
             result = hand_over_to_rebuild(run);

@@ -6,7 +6,7 @@
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/run_facts.h"
-#include "db/primitives/table_open.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "platform/fs/file_ops.h"
@@ -52,8 +52,7 @@ bool run_exchange_rates(Run& run) {
     s.areas().select(kStationRates);
     if (!TWORZ(s, describe(rates, fields), true, state::station_number(s.vars())) ||
         !NET_USE(s, rates, "rob_wal", true, 1)) {
-        ui::OKNO_(s.console(), "Plik wal.dbf niedostepny");
-        return false;
+        return say_unavailable(s, "wal.dbf");
     }
     const fs::Result<std::string> index = s.paths().resolve(rates + ".ntx");
     if (index.ok())

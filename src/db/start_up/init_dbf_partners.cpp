@@ -7,7 +7,7 @@
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/run_facts.h"
-#include "db/primitives/table_open.h"
+#include "db/primitives/step_support.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -27,11 +27,6 @@ struct Fields {
         return i ? t.field(*i).width : 0;
     }
 };
-
-bool www_begins(Session& s, std::string_view literal) {
-    const Value* v = s.vars().find("WWW");
-    return v && v->is_text() && begins_with(upper_az(v->as_text()), literal);
-}
 
 // Customers kept in an older layout than this installation's switches ask for.
 bool customers_outdated(Session& s, const Site& site, const Fields& f) {
@@ -117,7 +112,7 @@ void rebuild_register(Run& run, const PartnerRegister& r, const Site& site) {
     RebuildPlan plan{
         name, std::string(r.name), describe(name, partner_fields(r.name, site)), false, 1, true};
     if (!rebuild_table(s, plan)) {
-        unavailable(s, name);
+        say_unavailable(s, name);
         end_run(s);
     }
     table::Area& area = s.areas().current();
@@ -129,7 +124,7 @@ void rebuild_register(Run& run, const PartnerRegister& r, const Site& site) {
     (void)s.areas().close(r.area);
     s.areas().select(r.area);
     if (!NET_USE(s, name, r.name, false, 1)) {
-        unavailable(s, name);
+        say_unavailable(s, name);
         end_run(s);
     }
 }
@@ -141,20 +136,21 @@ Outcome open_partner_registers(Run& run, bool& result) {
     for (const PartnerRegister& r : partner_registers()) {
         const std::string name = table_name(run, r);
         s.areas().select(r.area);
-        if (!open_or_report(s, name, r.name, false, 1)) return Outcome::failed;
+        if (!open_table(s, name, r.name, {.exclusive = false})) return Outcome::failed;
 
         Site site = read_site(s, run.hh);
         s.areas().select(r.area);
         site.table_fields = fields_of(s);
         const Fields fields{s.areas().current().table()};
         if (!run.company_exclusive && outdated(s, r.name, site, fields) &&
-            opening_current_month(s, run) && !www_begins(s, "CD")) {
+            opening_current_month(s, run) && !first_argument_begins(s, "CD")) {
             if (!try_company_alone(run)) {
                 ui::OKNO_(s.console(), "Mam problemy z wejsciem");
                 end_run(s);
             }
         }
-        if (run.company_exclusive || full_rebuild_asked(s) || needed_now(s, r.name, fields)) {
+        if (run.company_exclusive || first_argument_begins(s, kFullRebuild) ||
+            needed_now(s, r.name, fields)) {
             rebuild_register(run, r, site);
         }
 

@@ -23,9 +23,6 @@ std::string in_month(const Run& run, std::string_view name);
 // sign-off follows).
 [[noreturn]] void end_run(Session& s);
 
-// A message and false, the way every failed open of the start-up reports itself.
-bool unavailable(Session& s, std::string_view name);
-
 // How a step of the start-up open ended: the next step follows; the start-up fails (after its
 // message); or the index rebuild took over and its result is the start-up's.
 enum class Outcome { go_on, failed, handed_over };

@@ -7,7 +7,7 @@
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/run_facts.h"
-#include "db/primitives/table_open.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "platform/fs/file_ops.h"
@@ -100,7 +100,7 @@ Outcome open_stock_items(Run& run, bool& result) {
         return Outcome::handed_over;
     }
     s.areas().select(kStockItems);
-    if (!open_or_report(s, as, "as", false, 1)) return Outcome::failed;
+    if (!open_table(s, as, "as", {.exclusive = false})) return Outcome::failed;
 
     // Bar codes widened to 20 need the rebuild, which can only run with the station alone.
     if (FILE_X(s, "KOD20.TXT")) {
@@ -113,7 +113,7 @@ Outcome open_stock_items(Run& run, bool& result) {
                 result = hand_over_to_rebuild(run);
                 return Outcome::handed_over;
             }
-            if (!open_or_report(s, as, "as", false, 1)) return Outcome::failed;
+            if (!open_table(s, as, "as", {.exclusive = false})) return Outcome::failed;
         }
     }
 
@@ -162,7 +162,7 @@ Outcome open_currency(Run& run, bool& result) {
         return Outcome::go_on;
     }
     s.areas().select(kCurrency);
-    if (!open_or_report(s, p23, "p23", false, 1)) return Outcome::failed;
+    if (!open_table(s, p23, "p23", {.exclusive = false})) return Outcome::failed;
     if (Outcome o = open_index_list(run, {{p23}, {}}, result); o != Outcome::go_on) return o;
     const bool priced = area_has_field_beginning(s, kStockItems, "WALUTA");
     s.vars().set("JEST_WALUTA", Value::text(priced ? "T" : "N"));
@@ -216,7 +216,7 @@ Outcome open_month_table(Run& run, int area, std::string_view name, std::string_
                          const IndexList& indexes, bool& result) {
     Session& s = run.s;
     s.areas().select(area);
-    if (!open_or_report(s, in_month(run, name), alias, false, 1)) return Outcome::failed;
+    if (!open_table(s, in_month(run, name), alias, {.exclusive = false})) return Outcome::failed;
     return open_index_list(run, indexes, result);
 }
 
@@ -232,7 +232,7 @@ bool make_ledger_journal(Run& run) {
         return false;
     }
     s.areas().select(kLedger);
-    if (!open_or_report(s, fa_nx, "fa_nx", true, 1)) return false;
+    if (!open_table(s, fa_nx, "fa_nx", {})) return false;
     for (const IndexFile& ix : table_indexes(*journal, site)) {
         const fs::Result<std::string> path = s.paths().resolve(in_month(run, ix.file) + ".ntx");
         if (path.ok()) (void)s.areas().current().create_index(path.value(), ix.key);

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "db/catalog/catalog_station.h"
-#include "db/primitives/document_step_tools.h"
 #include "db/primitives/file_x.h"
-#include "db/primitives/table_open.h"
+#include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
@@ -37,7 +36,7 @@ bool recreate(Session& s, int area, const std::string& file, const Layout& layou
     if (!TWORZ(s, layout_description(file, layout, site), true, state::station_number(s.vars())))
         return false;
     s.areas().select(area);
-    if (!open_or_report(s, file, alias, true, kStepAttempts)) return false;
+    if (!open_table(s, file, alias, {.attempts = kStepAttempts})) return false;
     return build_index_files(s, "", {{file, key}});
 }
 

@@ -1,11 +1,16 @@
-#include "db/primitives/document_step_tools.h"
+#include "db/primitives/step_support.h"
+
+#include <utility>
 
 #include "db/catalog/site_reader.h"
-#include "db/primitives/table_open.h"
+#include "db/primitives/net_use.h"
+#include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
+#include "state/station.h"
 #include "state/var_text.h"
+#include "ui/message_window.h"
 
 namespace vq5::db {
 
@@ -20,16 +25,78 @@ const table::Table* current_table(Session& s) {
 
 }  // namespace
 
-bool first_argument_begins(Session& s, std::string_view prefix) {
-    return begins_with(state::text_of(s.vars(), "WWW"), prefix);
+bool open_table(Session& s, std::string_view file, std::string_view alias, const OpenHow& how) {
+    if (how.area != 0) {
+        s.areas().select(how.area);
+        (void)s.areas().close(how.area);  // closing a table only this run had open
+    }
+    if (NET_USE(s, file, alias, how.exclusive, how.attempts)) return true;
+    if (how.report && fs::file_exists(s.paths(), std::string(file) + ".dbf")) {
+        say_unavailable(s, file);
+    }
+    return false;
 }
 
-bool open_step_table(Session& s, int area, std::string_view table, std::string_view alias,
-                     int attempts, bool report) {
-    if (!report) return open_alone(s, area, table, alias, attempts);
-    s.areas().select(area);
-    (void)s.areas().close(area);
-    return open_or_report(s, table, alias, true, attempts);
+bool say_unavailable(Session& s, std::string_view name) {
+    ui::OKNO_(s.console(), unavailable_text(name));
+    return false;
+}
+
+bool first_argument_begins(Session& s, std::string_view prefix) {
+    return begins_with(upper_az(state::text_of(s.vars(), "WWW")), prefix);
+}
+
+std::string in_folder(std::string_view folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    return std::string(folder) + "\\" + std::string(name);
+}
+
+bool create_from_layout(Session& s, std::string_view table, const Layout& layout,
+                        const Site& site) {
+    return TWORZ(s, layout_description(table, layout, site), true, state::station_number(s.vars()));
+}
+
+std::optional<int> field_width(Session& s, std::string_view field) {
+    table::Area& area = s.areas().current();
+    if (!area.in_use()) return std::nullopt;
+    const std::optional<int> i = area.table().field_index(field);
+    if (!i) return std::nullopt;
+    return area.table().field(*i).width;
+}
+
+bool has_field(Session& s, std::string_view field) {
+    return field_width(s, field).has_value();
+}
+
+bool narrower(Session& s, std::string_view field, int width) {
+    return field_width(s, field).value_or(0) < width;
+}
+
+bool build_index_files(Session& s, std::string_view folder, const std::vector<IndexFile>& files,
+                       std::size_t already_built) {
+    table::Area& area = s.areas().current();
+    std::vector<std::pair<std::string, std::string>> built;  // DOS name, path
+    for (const IndexFile& f : files) {
+        const std::string name = in_folder(folder, f.file) + ".ntx";
+        const fs::Result<std::string> path = s.paths().resolve(name);
+        const bool fresh = built.size() < already_built;
+        if (!path || (!fresh && !area.create_index(path.value(), f.key))) {
+            area.clear_indexes();
+            say_unavailable(s, name);
+            return false;
+        }
+        built.emplace_back(name, path.value());
+    }
+    area.clear_indexes();
+    for (const auto& [name, path] : built) {
+        if (!area.open_index(path)) {
+            area.clear_indexes();
+            say_unavailable(s, name);
+            return false;
+        }
+    }
+    (void)area.go_top();
+    return true;
 }
 
 Site step_site(Session& s, std::string_view hh) {
