@@ -33,13 +33,6 @@ std::string first_argument(const std::vector<std::string>& args) {
     return args[0];
 }
 
-std::string text_of(const table::Table& t, const char* field) {
-    auto i = t.field_index(field);
-    if (!i) return "";
-    Value v = t.get(*i);
-    return v.is_text() ? v.as_text() : "";
-}
-
 DispatchFacts gather_facts(Session& s, const std::vector<std::string>& args,
                            const std::string& exe_path) {
     DispatchFacts f;
@@ -48,7 +41,7 @@ DispatchFacts gather_facts(Session& s, const std::vector<std::string>& args,
     if (auto as = areas.find("AS"); as && areas.area(*as).in_use())
         f.stock_has_kod_cn = areas.area(*as).table().field_index("KOD_CN").has_value();
     if (auto firma = areas.find("FIRMA"); firma && areas.area(*firma).in_use())
-        f.company_name = text_of(areas.area(*firma).table(), "NODB");
+        f.company_name = areas.area(*firma).table().text("NODB");
     f.exe_path = fs::windows_style_exe_path(exe_path);
     f.argument_count = static_cast<int>(args.size());
     f.www = s.vars().get("WWW").as_text();

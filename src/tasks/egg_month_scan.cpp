@@ -27,27 +27,6 @@ void check(const table::Status& st) {
     if (!st.ok()) throw RuntimeError("MIESIAC_JAJ: " + st.error().message());
 }
 
-std::string text(const table::Table& t, std::string_view field) {
-    const std::optional<int> i = t.field_index(field);
-    if (!i) return {};
-    const Value v = t.get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
-
-double number(const table::Table& t, std::string_view field) {
-    const std::optional<int> i = t.field_index(field);
-    if (!i) return 0;
-    const Value v = t.get(*i);
-    return v.is_number() ? v.as_number() : 0;
-}
-
-JulianDay date(const table::Table& t, std::string_view field) {
-    const std::optional<int> i = t.field_index(field);
-    if (!i) return kEmptyDate;
-    const Value v = t.get(*i);
-    return v.is_date() ? v.as_date() : kEmptyDate;
-}
-
 void put(table::Area& area, std::string_view field, const Value& v) {
     check(area.set(field, v));
 }
@@ -57,7 +36,7 @@ void put_text(table::Area& area, std::string_view field, std::string_view v) {
 }
 
 void add_amount(table::Area& area, std::string_view field, double amount) {
-    put(area, field, Value::number(number(area.table(), field) + amount, 2));
+    put(area, field, Value::number(area.table().number(field) + amount, 2));
 }
 
 // "Left standing": the message stays on screen while the walk goes on.
@@ -133,71 +112,71 @@ class MonthScan {
         check(headers_.go_top());
         while (!headers_.eof()) {
             const table::Table& h = headers_.table();
-            const JulianDay d = date(h, "DATA");
-            if (d >= from_ && d <= to_ && !differs(text(h, "S_Z"), kind_)) document(h);
+            const JulianDay d = h.date("DATA");
+            if (d >= from_ && d <= to_ && !differs(h.text("S_Z"), kind_)) document(h);
             check(headers_.skip(1));
         }
     }
 
   private:
     void document(const table::Table& h) {
-        const std::string key = text(h, "RD") + text(h, "NRD");
+        const std::string key = h.text("RD") + h.text("NRD");
         check(lines_.seek(Value::text(key)));
         if (!lines_.found()) return;
         while (!lines_.eof()) {
             const table::Table& l = lines_.table();
-            if (number(l, "ILOSC") != 0) {
-                if (differs(text(l, "RD") + text(l, "NRD"), key)) break;
-                if (contains(upper_az(text(l, "NAZWA")), "JAJA")) egg_line(h, l);
+            if (l.number("ILOSC") != 0) {
+                if (differs(l.text("RD") + l.text("NRD"), key)) break;
+                if (contains(upper_az(l.text("NAZWA")), "JAJA")) egg_line(h, l);
             }
             check(lines_.skip(1));
         }
     }
 
     void egg_line(const table::Table& h, const table::Table& l) {
-        JulianDay row_date = date(l, "DATA");
+        JulianDay row_date = l.date("DATA");
         std::string row_nrd;
-        if (begins_with(text(l, "RD"), kRetailType)) {
+        if (begins_with(l.text("RD"), kRetailType)) {
             // A month of retail sales is one row, dated the month's last day.
             const std::string dmy = format_dmy(row_date);
             row_date = parse_dmy(K_MIES_XX(dmy)).value_or(kEmptyDate);
             row_nrd = "SD -" + dmy.substr(3, 2) + "/" + dmy.substr(6, 4) + " ";
         } else {
-            row_nrd = pad_right(text(l, "RD"), 3) + "-" + pad_right(text(l, "NRD"), 8);
+            row_nrd = pad_right(l.text("RD"), 3) + "-" + pad_right(l.text("NRD"), 8);
         }
         check(rows_.seek(Value::text(format_yyyymmdd(row_date) + row_nrd)));
         if (!rows_.found()) new_row(h, l, row_date, row_nrd);
 
-        const double value = number(l, "WARTOSC");
-        const double vat = number(l, "PODATEK");
-        if (begins_with(text(l, "NB"), "N") || begins_with(text(l, "S_Z"), "Z")) {
+        const double value = l.number("WARTOSC");
+        const double vat = l.number("PODATEK");
+        if (begins_with(l.text("NB"), "N") || begins_with(l.text("S_Z"), "Z")) {
             add_amount(rows_, "NETTO", value);
             add_amount(rows_, "BRUTTO", value + vat);
         } else {
             add_amount(rows_, "NETTO", value - vat);
             add_amount(rows_, "BRUTTO", value);
         }
-        add_amount(rows_, "ILOSC", ILE_SZT(text(l, "NAZWA"), number(l, "ILOSC")));
+        add_amount(rows_, "ILOSC", ILE_SZT(l.text("NAZWA"), l.number("ILOSC")));
     }
 
     void new_row(const table::Table& h, const table::Table& l, JulianDay row_date,
                  const std::string& row_nrd) {
         check(rows_.append_blank());
-        const std::string partner = text(l, "ODB");
+        const std::string partner = l.text("ODB");
         const bool retail = trim(partner).empty();
         put_text(rows_, "ODB", retail ? kRetail : std::string_view(partner));
-        put_text(rows_, "NODB", retail ? std::string(kRetail) : text(h, "NODB"));
+        put_text(rows_, "NODB", retail ? std::string(kRetail) : h.text("NODB"));
         for (const char* field : {"NODB1", "KODB", "MODB", "UODB"}) {
-            put_text(rows_, field, retail ? std::string() : text(h, field));
+            put_text(rows_, field, retail ? std::string() : h.text(field));
         }
-        put_text(rows_, "NIP", text(h, "REGON"));
+        put_text(rows_, "NIP", h.text("REGON"));
         put_text(rows_, "NAZWA", "JAJA");
         put_text(rows_, "NRD", row_nrd);
         put(rows_, "DATA_SP", Value::date(row_date));
-        const std::string payment = text(h, "SPZ");
+        const std::string payment = h.text("SPZ");
         put_text(rows_, "SPZ", payment);
         if (begins_with(payment, "G")) put(rows_, "DATA_ZA", Value::date(row_date));
-        const std::string remark = text(h, "ODBIORCA");
+        const std::string remark = h.text("ODBIORCA");
         if (purchases_) {
             put_text(rows_, "UWAGI", remark);
         } else {

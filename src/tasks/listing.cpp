@@ -39,13 +39,6 @@ int display_width(const table::Field& f) {
     }
 }
 
-std::string field_text(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    if (!i) return {};
-    const Value v = t.get(*i);
-    return v.is_text() ? v.as_text() : std::string();
-}
-
 std::string value_text(const table::Table& t, const ListingColumn& c) {
     const Value v = t.get(c.field);
     switch (c.type) {
@@ -88,13 +81,13 @@ void company_block(Session& s, ReportLines& emit) {
         throw RuntimeError("LISTING: the company table FIRMA is not open");
     }
     const table::Table& firma = s.areas().area(*area).table();
-    emit(field_text(firma, "NODB"));
+    emit(firma.text("NODB"));
     for (const char* optional : {"NODB1", "NODB2"}) {
-        const std::string line = field_text(firma, optional);
+        const std::string line = firma.text(optional);
         if (firma.field_index(optional) && !trim(line).empty()) emit(line);
     }
-    emit(field_text(firma, "KODB") + " " + field_text(firma, "MODB"));
-    emit(field_text(firma, "UODB"));
+    emit(firma.text("KODB") + " " + firma.text("MODB"));
+    emit(firma.text("UODB"));
 }
 
 void check(const table::Status& st) {

@@ -1,7 +1,7 @@
 #include "db/catalog/site_reader.h"
 
 #include "db/primitives/file_x.h"
-#include "db/primitives/run_facts.h"
+#include "db/sign_on/company_table.h"
 #include "platform/fs/exe_path.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/text.h"

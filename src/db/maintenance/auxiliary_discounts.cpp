@@ -8,7 +8,6 @@
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -34,7 +33,7 @@ void fill_salesmen(Session& s) {
     table::Area& area = s.areas().area(kArea);
     std::vector<std::uint32_t> without;
     (void)table::for_each(area, {}, [&](table::Table& t) {
-        if (!trim(text_field(t, "ODB")).empty() && trim(text_field(t, "KOMU")).empty()) {
+        if (!trim(t.text("ODB")).empty() && trim(t.text("KOMU")).empty()) {
             without.push_back(area.recno());
         }
         return table::Status();
@@ -42,7 +41,7 @@ void fill_salesmen(Session& s) {
     for (std::uint32_t recno : without) {
         s.areas().select(kArea);
         if (!area.go_to(recno)) continue;
-        Args args{Value::text(text_field(area.table(), "ODB"))};
+        Args args{Value::text(area.table().text("ODB"))};
         s.vars().set("M_ODB", args[0]);
         s.call("Rep_komu_W_zo", args);
         s.vars().set("M_ODB", args[0]);
@@ -56,14 +55,14 @@ bool move_to_main_warehouse(Session& s, table::Area& area) {
     if (!marker(s, "CBIEG.MAG")) return true;
     const std::string main = state::text_of(s.vars(), "J_MAG_GLOW");
     (void)area.go_top();
-    if (area.eof() || !differs(text_field(area.table(), "MAG"), main)) return true;
+    if (area.eof() || !differs(area.table().text("MAG"), main)) return true;
     const int mag = *area.table().field_index("MAG");
     return table::for_each(area, {}, [&](table::Table& t) { return t.set(mag, Value::text(main)); })
         .ok();
 }
 
 Value discount_key(const table::Table& t) {
-    return Value::text(text_field(t, "ODB") + text_field(t, "MAG") + text_field(t, "INDEKS"));
+    return Value::text(t.text("ODB") + t.text("MAG") + t.text("INDEKS"));
 }
 
 // One discount per customer, warehouse and item: the first of each stays.

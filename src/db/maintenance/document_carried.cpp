@@ -6,7 +6,6 @@
 
 #include "db/maintenance/table_rebuild.h"
 #include "db/primitives/file_x.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
@@ -36,7 +35,7 @@ void take_carried_documents(Session& s, std::string_view hh, std::string_view ta
 
     (void)area.go_top();
     std::uint32_t before = 0;
-    if (!area.eof() && begins_with(text_field(area.table(), "RD"), "WZ")) {
+    if (!area.eof() && begins_with(area.table().text("RD"), "WZ")) {
         before = records_of(area.table());
     }
     (void)APPEND_FROM(s, carried);
@@ -44,7 +43,7 @@ void take_carried_documents(Session& s, std::string_view hh, std::string_view ta
         const std::uint32_t count = records_of(area.table());
         for (std::uint32_t r = before + 1; r <= count; ++r) {
             if (!area.go_to(r) || area.eof()) break;
-            const double number = VAL(text_field(area.table(), "NRD")).as_number();
+            const double number = VAL(area.table().text("NRD")).as_number();
             (void)area.set("NRD",
                            Value::text(number_text(kCarriedNumberBase + number, kNumberWidth, 0)));
         }

@@ -4,7 +4,6 @@
 
 #include "db/catalog/catalog_documents.h"
 #include "db/maintenance/table_rebuild.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 

@@ -5,7 +5,6 @@
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
 #include "db/primitives/file_x.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -62,13 +61,6 @@ void tidy_type_codes(Session& s) {
     });
 }
 
-double number_field(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    if (!i) return 0;
-    const Value v = t.get(*i);
-    return v.is_number() ? v.as_number() : 0;
-}
-
 // A period switch leaves the types of the month before in slow_old: where a type had already
 // reached a higher number there, numbering goes on from it, unless the type is one that
 // starts again every month (ZERUJ1.NRD in its description). The types area is current and
@@ -87,11 +79,11 @@ void carry_last_numbers(Session& s, std::string_view hh) {
         const fs::Result<std::string> index = s.paths().resolve(old + ".ntx");
         if (index) (void)olds.create_index(index.value(), "rd");
         (void)table::for_each(olds, {}, [&](table::Table& o) -> table::Status {
-            const std::string rd = text_field(o, "RD");
-            const double number = number_field(o, "NRD");
+            const std::string rd = o.text("RD");
+            const double number = o.number("NRD");
             if (!types.seek(Value::text(rd)) || !types.found()) return {};
             const table::Table& t = types.table();
-            if (number_field(t, "NRD") < number && !contains(text_field(t, "OPIS"), "ZERUJ1.NRD")) {
+            if (t.number("NRD") < number && !contains(t.text("OPIS"), "ZERUJ1.NRD")) {
                 (void)types.set("NRD", Value::number(number));
             }
             return {};

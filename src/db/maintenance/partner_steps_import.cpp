@@ -7,7 +7,7 @@
 #include "db/maintenance/document_rebuild.h"
 #include "db/primitives/add_rec.h"
 #include "db/primitives/net_use.h"
-#include "db/primitives/run_facts.h"
+#include "db/sign_on/company_table.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
@@ -87,7 +87,7 @@ bool ZO_ZOO_VAVAV(Session& s) {
         table::Area& delivered = areas.current();
         for ((void)delivered.go_top(); !delivered.eof(); (void)delivered.skip(1)) {
             (void)RYSUNEK(s);
-            const std::string code = text_field(delivered.table(), "ODB");
+            const std::string code = delivered.table().text("ODB");
             if (!JEST_7CYFR(code)) continue;
             if (customers.seek(Value::text(pad_right(rtrim(code), width))) && customers.found()) {
                 continue;

@@ -31,13 +31,6 @@ std::string field_bytes(const table::Table& t, std::string_view name) {
     return i ? std::string(t.raw_field(*i)) : std::string();
 }
 
-double number(const table::Table& t, std::string_view name) {
-    const std::optional<int> i = t.field_index(name);
-    if (!i) return 0.0;
-    const Value v = t.get(*i);
-    return v.is_number() ? v.as_number() : 0.0;
-}
-
 // The records in key order, grouped by equal keys.
 std::vector<std::vector<Item>> groups_by_key(table::Area& area) {
     std::vector<std::vector<Item>> groups;
@@ -60,11 +53,11 @@ struct Carried {
 
 Carried carried_by(const table::Table& t) {
     Carried c;
-    c.price = number(t, "CENA_01");
-    c.opening = number(t, "B_BO_I");
+    c.price = t.number("CENA_01");
+    c.opening = t.number("B_BO_I");
     for (const char* name : kQuantities) {
         if (const std::optional<int> i = t.field_index(name)) {
-            c.quantities.emplace_back(*i, number(t, name));
+            c.quantities.emplace_back(*i, t.number(name));
         }
     }
     return c;
@@ -72,11 +65,11 @@ Carried carried_by(const table::Table& t) {
 
 bool add_to(table::Area& area, const Carried& c) {
     table::Table& t = area.table();
-    const double opening = number(t, "B_BO_I");
+    const double opening = t.number("B_BO_I");
     if (opening + c.opening != 0.0) {
         if (const std::optional<int> price = t.field_index("CENA_01")) {
             const double average = state::NEWROUND(
-                (number(t, "CENA_01") * opening + c.price * c.opening) / (opening + c.opening), 4);
+                (t.number("CENA_01") * opening + c.price * c.opening) / (opening + c.opening), 4);
             if (!area.set(*price, Value::number(average, t.field(*price).decimals))) return false;
         }
     }

@@ -5,7 +5,6 @@
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/retry_wait.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "db/catalog/catalog_layout.h"
-#include "db/primitives/run_facts.h"
 #include "platform/session/session.h"
 
 namespace vq5::db {

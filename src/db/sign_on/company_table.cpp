@@ -94,4 +94,10 @@ bool create_company_table_once(Session& s) {
     return fs::file_exists(s.paths(), target);
 }
 
+std::string company_text(Session& s, std::string_view field) {
+    table::Area& company = s.areas().area(kCompanyArea);
+    if (!company.in_use() || upper_az(company.alias()) != kCompanyAlias) return {};
+    return company.table().text(field);
+}
+
 }  // namespace vq5::db

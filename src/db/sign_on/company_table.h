@@ -20,6 +20,10 @@ inline constexpr int kCompanyArea = 1;
 // The slot string's usual width; the marker files ST99.TXT and ST2.TXT choose 99 or 2.
 inline constexpr int kSlotWidth = 30;
 
+// A text field of the company record (work area 1, alias firma); "" when the company table is
+// not open there or has no such field.
+std::string company_text(Session& s, std::string_view field);
+
 // The width the slot string gets: 99 when ST99.TXT lies in the working directory, else 2 when
 // ST2.TXT does, else `requested` (kSlotWidth when not given).
 int slot_width(Session& s, std::optional<int> requested = std::nullopt);

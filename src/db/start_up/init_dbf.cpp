@@ -2,8 +2,8 @@
 
 #include "db/maintenance/init_ntx.h"
 #include "db/primitives/file_x.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
+#include "db/sign_on/company_table.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "db/start_up/nowe_dd.h"
 #include "platform/fs/file_ops.h"

@@ -6,7 +6,6 @@
 #include "db/maintenance/table_rebuild.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "platform/fs/file_ops.h"

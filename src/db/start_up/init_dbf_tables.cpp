@@ -6,7 +6,6 @@
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
-#include "db/primitives/run_facts.h"
 #include "db/primitives/step_support.h"
 #include "db/primitives/tworz.h"
 #include "db/start_up/init_dbf_steps.h"
@@ -60,9 +59,9 @@ bool open_company(Run& run) {
     const bool branch_names = has_field_beginning(s, "NODB1");
     s.vars().set("JEST_NODB1", Value::text(branch_names ? "T" : "N"));
     if (company.table().field_index("ODDZIAL")) {
-        s.vars().set("M_ODDZIAL", Value::text(text_field(company.table(), "ODDZIAL")));
+        s.vars().set("M_ODDZIAL", Value::text(company.table().text("ODDZIAL")));
     }
-    run.hh = run.folder.empty() ? month_folder_of(text_field(company.table(), "BMR")) : run.folder;
+    run.hh = run.folder.empty() ? month_folder_of(company.table().text("BMR")) : run.folder;
     s.vars().set("HH", Value::text(run.hh));
     return true;
 }
@@ -84,7 +83,7 @@ void find_external_catalogue(Session& s) {
     s.areas().select(kExternalCatalogue);
     if (!NET_USE(s, "syriusz", "syriusz", false, 1)) return;
     table::Area& area = s.areas().current();
-    const std::string path = rtrim(text_field(area.table(), "SCIEZKA"));
+    const std::string path = rtrim(area.table().text("SCIEZKA"));
     if (!area.eof() && !path.empty() && exists(s, path + "\\mat_art.dbf")) {
         s.vars().set("M_SYRIUSZ", Value::text(path));
     }

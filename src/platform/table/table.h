@@ -111,6 +111,13 @@ class Table {
     bool deleted() const { return rec_[0] == dbf::kDeleted; }
     // The decoded value; a memo field gives its text ("" when it has none or cannot be read).
     Value get(int index) const;
+    // A field by name (letter case aside): its value, or nil when the table has no such field
+    // (an older layout); the readers below give their kind's empty value for both that and a
+    // field of another kind.
+    Value get(std::string_view field) const;
+    std::string text(std::string_view field) const;
+    double number(std::string_view field) const;
+    JulianDay date(std::string_view field) const;
     // The memo text of an M field, with the reason when it cannot be read.
     Result<std::string> memo_text(int index) const;
     // Stores a value (of the field's kind) in the record buffer; it reaches the file on the

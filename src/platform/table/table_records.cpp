@@ -188,6 +188,26 @@ Value Table::get(int index) const {
     return decode_field(f, raw_field(index));
 }
 
+Value Table::get(std::string_view field) const {
+    const std::optional<int> i = field_index(field);
+    return i ? get(*i) : Value();
+}
+
+std::string Table::text(std::string_view field) const {
+    const Value v = get(field);
+    return v.is_text() ? v.as_text() : std::string();
+}
+
+double Table::number(std::string_view field) const {
+    const Value v = get(field);
+    return v.is_number() ? v.as_number() : 0;
+}
+
+JulianDay Table::date(std::string_view field) const {
+    const Value v = get(field);
+    return v.is_date() ? v.as_date() : kEmptyDate;
+}
+
 Result<std::string> Table::memo_text(int index) const {
     if (index < 0 || index >= field_count() || field(index).type != 'M') {
         return fault(Fault::bad_request, "no memo field number " + std::to_string(index + 1));
