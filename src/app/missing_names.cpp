@@ -41,9 +41,6 @@ constexpr std::array kSystemNames = {
     "TOTAL_ALT_F2",
     "AUTO_GG",
     "REP_DOW_WITH_D",
-    "IN_NET",
-    "OUT_NET",
-    "TWORZ_FIRMA",
     // tasks of the dispatch table
     "ROZODER_KOD13",
     "KOREKTY_KAM",
@@ -80,6 +77,12 @@ std::string fitted(std::string text) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> names_not_held() {
+    std::vector<std::string_view> names(kSiteHooks.begin(), kSiteHooks.end());
+    names.insert(names.end(), kSystemNames.begin(), kSystemNames.end());
+    return names;
+}
 
 MissingKind missing_kind(std::string_view name) {
     if (listed(kSiteHooks, name)) return MissingKind::site_hook;

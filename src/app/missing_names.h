@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/procedures.h"
 
@@ -13,6 +14,10 @@ namespace vq5::app {
 enum class MissingKind { site_hook, not_in_build, unknown };
 
 MissingKind missing_kind(std::string_view name);
+
+// Every name of the first two kinds, upper case. None of them may be one the registry holds:
+// a name that is built leaves this table.
+std::vector<std::string_view> names_not_held();
 
 // The registry's answer for a name it does not hold, called from inside a run: a site hook
 // shows a notice for about a second and answers true; a procedure of the system not in this
