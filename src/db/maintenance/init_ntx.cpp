@@ -12,7 +12,7 @@
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
-#include "db/primitives/run_facts.h"
+#include "db/sign_on/company_table.h"
 #include "db/start_up/init_dbf.h"
 #include "db/start_up/nowe_dd.h"
 #include "platform/fs/file_info.h"
@@ -35,26 +35,85 @@ bool called_true(Session& s, std::string_view name, Args args = {}) {
     return v.is_logical() && v.as_logical();
 }
 
-// The person at the station sees which table the run is at and how far it has come: on a
-// large database the run takes a while.
-class Progress {
-  public:
-    Progress(Session& s, int steps) : s_(s), steps_(steps) {}
-    void at(std::string_view what) {
-        ++done_;
-        ui::OKNO_(s_.console(),
-                  "Indeksowanie: " + std::string(what) + "  (" + std::to_string(done_) + "/" +
-                      std::to_string(steps_) + ")",
-                  Value::text(""));
-    }
-
-  private:
-    Session& s_;
-    int steps_;
-    int done_ = 0;
+// One step of the run over its tables, in the run's order. The person at the station sees
+// which tables the run is at and how far it has come ("Indeksowanie: 26\03\dow  (7/13)"): on
+// a large database the run takes a while. A step without tables to name is neither shown nor
+// counted; a step with a marker runs only where that marker file lies.
+struct Step {
+    const char* tables;  // as the progress window names them; nullptr: not shown
+    bool in_month;       // the tables lie in the month folder, and are named with it
+    bool (*run)(Session& s, std::string_view hh);
+    const char* marker = nullptr;
 };
 
-constexpr int kProgressSteps = 18;
+// The station's own buffers are made anew between the company's tables and the month's
+// documents.
+bool station_buffers_step(Session& s, std::string_view) {
+    s.vars().set("BYLO_INDEKSOWANIE", Value::logical(true));
+    s.areas().select(kStationBuffer);
+    return NOWE_DD(s) && create_settlement_buffer(s);
+}
+
+// The order archives of the installations that keep orders (FV_ZAL.TXT).
+bool order_archives_step(Session& s, std::string_view) {
+    if (!called_true(s, "FV_ZAL_ARCHIWA")) return false;
+    if (!fs::file_exists(s.paths(), "fv_zam\\dow.dbf") ||
+        !fs::file_exists(s.paths(), "fv_zam\\dowod.dbf")) {
+        ui::OKNO_(s.console(), "Brak plikow w FV_ZAM");
+    }
+    return true;
+}
+
+const Step kSteps[] = {
+    {"pp", false, transfer_queue_step},
+    {"opak, as_zb, wal, dostawcy", false,
+     [](Session& s, std::string_view hh) {
+         return packaging_step(s, hh) && bar_code_alias_step(s, hh) && exchange_rate_step(s, hh) &&
+                supplier_list_step(s, hh);
+     }},
+    {"as", true, stock_items_step},
+    {"as_ex, partia20, p23", false,
+     [](Session& s, std::string_view hh) {
+         return foreign_name_step(s, hh) && batch_step(s, hh) && currency_step(s, hh);
+     }},
+    {"zo, zd, zp, zf, zn", false, partner_register_steps},
+    {"hlp\\rabat", false, discount_step},
+    {nullptr, false, station_buffers_step},
+    {"dow", true, dow_step},
+    {"dow_qr", true, dow_qr_step},
+    {"dowod", true, dowod_step},
+    {"slow", true, slow_step},
+    {"fv_zam, fv_zal", false, order_archives_step, "FV_ZAL.TXT"},
+    {"fa_n", true, fa_n_step},
+    {"fa_nx", true,
+     [](Session& s, std::string_view hh) {
+         return fa_nx_step(s, hh) && settlement_scratch_step(s, hh);
+     }},
+    {"pk", true, pk_step},
+};
+
+bool runs_here(Session& s, const Step& step) {
+    return step.marker == nullptr || FILE_X(s, step.marker);
+}
+
+// The steps of the table in order, each announced with its number among those shown.
+bool run_steps(Session& s, const std::string& hh) {
+    int shown = 0;
+    for (const Step& step : kSteps) shown += step.tables != nullptr && runs_here(s, step);
+    int at = 0;
+    for (const Step& step : kSteps) {
+        if (!runs_here(s, step)) continue;
+        if (step.tables != nullptr) {
+            const std::string tables = (step.in_month ? hh + "\\" : "") + step.tables;
+            ui::OKNO_(s.console(),
+                      "Indeksowanie: " + tables + "  (" + std::to_string(++at) + "/" +
+                          std::to_string(shown) + ")",
+                      Value::text(""));
+        }
+        if (!step.run(s, hh)) return false;
+    }
+    return true;
+}
 
 // A full warehouse code in every record whose code is blank (MAGPUSTY.TXT).
 void fill_blank_warehouses(Session& s, const std::string& hh) {
@@ -165,50 +224,7 @@ bool INIT_NTX(Session& s, std::string_view) {
     s.vars().set("PLIK", Value::text(report_file));
     trim_user_names(s);
 
-    Progress progress(s, kProgressSteps);
-    progress.at("pp");
-    if (!transfer_queue_step(s, hh)) return false;
-    progress.at("opak, as_zb, wal, dostawcy");
-    if (!packaging_step(s, hh) || !bar_code_alias_step(s, hh) || !exchange_rate_step(s, hh) ||
-        !supplier_list_step(s, hh)) {
-        return false;
-    }
-    progress.at(hh + "\\as");
-    if (!stock_items_step(s, hh)) return false;
-    progress.at("as_ex, partia20, p23");
-    if (!foreign_name_step(s, hh) || !batch_step(s, hh) || !currency_step(s, hh)) return false;
-    progress.at("zo, zd, zp, zf, zn");
-    if (!partner_register_steps(s, hh)) return false;
-    progress.at("hlp\\rabat");
-    if (!discount_step(s, hh)) return false;
-
-    s.vars().set("BYLO_INDEKSOWANIE", Value::logical(true));
-    s.areas().select(kStationBuffer);
-    if (!NOWE_DD(s) || !create_settlement_buffer(s)) return false;
-
-    progress.at(hh + "\\dow");
-    if (!dow_step(s, hh)) return false;
-    progress.at(hh + "\\dow_qr");
-    if (!dow_qr_step(s, hh)) return false;
-    progress.at(hh + "\\dowod");
-    if (!dowod_step(s, hh)) return false;
-    progress.at(hh + "\\slow");
-    if (!slow_step(s, hh)) return false;
-
-    if (FILE_X(s, "FV_ZAL.TXT")) {
-        progress.at("fv_zam, fv_zal");
-        if (!called_true(s, "FV_ZAL_ARCHIWA")) return false;
-        if (!fs::file_exists(s.paths(), "fv_zam\\dow.dbf") ||
-            !fs::file_exists(s.paths(), "fv_zam\\dowod.dbf")) {
-            ui::OKNO_(s.console(), "Brak plikow w FV_ZAM");
-        }
-    }
-    progress.at(hh + "\\fa_n");
-    if (!fa_n_step(s, hh)) return false;
-    progress.at(hh + "\\fa_nx");
-    if (!fa_nx_step(s, hh) || !settlement_scratch_step(s, hh)) return false;
-    progress.at(hh + "\\pk");
-    if (!pk_step(s, hh)) return false;
+    if (!run_steps(s, hh)) return false;
 
     if (FILE_X(s, "CMR.TXT")) s.call("FUN_CMR");
     if (FILE_X(s, "ZEBRA.TXT")) s.call("FUN_ZEBRA");

@@ -28,6 +28,7 @@ void HeadlessBackend::hang_up() {
 void HeadlessBackend::present(const Screen& screen) {
     shown_ = screen;
     ++presents_;
+    if (on_present_) on_present_(screen);
 }
 
 int HeadlessBackend::read_key(std::optional<std::chrono::milliseconds> timeout,

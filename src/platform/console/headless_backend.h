@@ -44,6 +44,9 @@ class HeadlessBackend final : public ConsoleBackend {
     const Screen& shown() const { return shown_; }
     // Called at each key read with the screen as shown then.
     void on_read(std::function<void(const Screen&)> f) { on_read_ = std::move(f); }
+    // Called at each showing of the screen, also those no key read follows (a notice that
+    // stands while the work it announces goes on).
+    void on_present(std::function<void(const Screen&)> f) { on_present_ = std::move(f); }
 
     void present(const Screen& screen) override;
     int read_key(std::optional<std::chrono::milliseconds> timeout, Interrupts& interrupts) override;
@@ -60,6 +63,7 @@ class HeadlessBackend final : public ConsoleBackend {
     std::deque<Event> script_;
     Screen shown_;
     std::function<void(const Screen&)> on_read_;
+    std::function<void(const Screen&)> on_present_;
     std::int64_t elapsed_ms_ = 0;
     int beeps_ = 0;
     int presents_ = 0;

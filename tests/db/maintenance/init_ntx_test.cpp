@@ -91,6 +91,34 @@ TEST_F(InitNtxTest, EveryIndexIsWrittenAnewAndTheRecordsStay) {
     EXPECT_TRUE(called.empty()) << called.front();
 }
 
+// The progress window counts the steps the run takes here: numbered one after another, the
+// last one at the count (with and without the order archives, which only some sites keep).
+TEST_F(InitNtxTest, ProgressCountsEveryStepItShows) {
+    for (const bool orders : {false, true}) {
+        SCOPED_TRACE(orders ? "with FV_ZAL.TXT" : "without FV_ZAL.TXT");
+        if (orders) std::ofstream(db.path("FV_ZAL.TXT")) << "x";
+        std::vector<std::string> shown;
+        db.keys().on_present([&shown](const Screen& screen) {
+            for (int row = 0; row < Screen::kRows; ++row) {
+                const std::string text = screen.row_text(row);
+                const std::size_t at = text.find("Indeksowanie: ");
+                if (at == std::string::npos) continue;
+                const std::size_t open = text.find('(', at);
+                const std::string count = text.substr(open, text.find(')', open) - open + 1);
+                if (shown.empty() || shown.back() != count) shown.push_back(count);
+            }
+        });
+        alone();
+        ASSERT_TRUE(INIT_NTX(db.s()));
+        db.keys().on_present(nullptr);
+        const std::size_t n = orders ? 14 : 13;
+        ASSERT_EQ(shown.size(), n);
+        for (std::size_t k = 1; k <= n; ++k) {
+            EXPECT_EQ(shown[k - 1], "(" + std::to_string(k) + "/" + std::to_string(n) + ")");
+        }
+    }
+}
+
 TEST_F(InitNtxTest, BlankWarehouseCodesMoveToWarehouseOne) {
     set_all("26/03/as.dbf", "MAG", Value::text(" "));
     std::ofstream(db.path("MAGPUSTY.TXT")) << "x";
