@@ -2,11 +2,10 @@
 // why. Ordinary failures (missing file, file held by another station) are values, not exceptions.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "platform/runtime/result.h"
 
 namespace vq5::fs {
 
@@ -35,35 +34,7 @@ Error make_error(ErrorKind kind, std::string_view what, std::string_view path,
 Error in_context(std::string_view what, Error error);
 
 template <typename T>
-class [[nodiscard]] Result {
-  public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    const Error& error() const { return std::get<1>(state_); }
-
-  private:
-    std::variant<T, Error> state_;
-};
-
-// Result of an operation that gives nothing back but success.
-class [[nodiscard]] Status {
-  public:
-    Status() = default;
-    Status(Error error) : error_(std::move(error)) {}
-
-    bool ok() const { return !error_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const Error& error() const { return *error_; }
-
-  private:
-    std::optional<Error> error_;
-};
+using Result = ResultOf<T, Error>;
+using Status = StatusOf<Error>;
 
 }  // namespace vq5::fs

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "platform/runtime/result.h"
 
 namespace vq5::table {
 
@@ -44,35 +44,7 @@ inline TableError make_fault(Fault kind, std::string file, std::string what,
 }
 
 template <typename T>
-class [[nodiscard]] Result {
-  public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(TableError error) : state_(std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    const TableError& error() const { return std::get<1>(state_); }
-
-  private:
-    std::variant<T, TableError> state_;
-};
-
-// Result of an operation that gives nothing back but success.
-class [[nodiscard]] Status {
-  public:
-    Status() = default;
-    Status(TableError error) : error_(std::move(error)) {}
-
-    bool ok() const { return !error_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const TableError& error() const { return *error_; }
-
-  private:
-    std::optional<TableError> error_;
-};
+using Result = ResultOf<T, TableError>;
+using Status = StatusOf<TableError>;
 
 }  // namespace vq5::table
