@@ -28,8 +28,8 @@ std::string MARGINES(Session& s) {
     Value margin = Value::number(0);
     console.show_cursor(true);
     EntryForm form(console);
-    form.add(Field{ui::kMessageRow, kLabelCol + static_cast<int>(kLabel.size()) + 1,
-                   Binding::to(margin), "99", nullptr});
+    form.add(FormField{ui::kMessageRow, kLabelCol + static_cast<int>(kLabel.size()) + 1,
+                       Binding::to(margin), "99", nullptr});
     const int key = form.read();
 
     console.set_colours(colours);

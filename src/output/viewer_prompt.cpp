@@ -17,8 +17,8 @@ int status_line_prompt(Console& console, const std::vector<PromptField>& fields)
     EntryForm form(console);
     for (const PromptField& f : fields) {
         console.say(kPromptRow, f.col, f.label);
-        form.add(Field{kPromptRow, f.col + static_cast<int>(f.label.size()) + 1,
-                       Binding::to(*f.value), f.picture, nullptr});
+        form.add(FormField{kPromptRow, f.col + static_cast<int>(f.label.size()) + 1,
+                           Binding::to(*f.value), f.picture, nullptr});
     }
     const int key = form.read();
     console.show_cursor(false);

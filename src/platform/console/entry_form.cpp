@@ -20,7 +20,7 @@ namespace {
 // The field under edit as the hot-key procedures see it.
 class EditedField final : public ActiveField {
   public:
-    EditedField(Console& console, const Field& field, EditBuffer& buffer)
+    EditedField(Console& console, const FormField& field, EditBuffer& buffer)
         : console_(console), field_(field), buffer_(buffer) {}
 
     Value value() const override {
@@ -39,7 +39,7 @@ class EditedField final : public ActiveField {
 
   private:
     Console& console_;
-    const Field& field_;
+    const FormField& field_;
     EditBuffer& buffer_;
 };
 
@@ -61,13 +61,13 @@ class ActiveScope {
 
 }  // namespace
 
-EntryForm& EntryForm::add(Field field) {
+EntryForm& EntryForm::add(FormField field) {
     fields_.push_back(std::move(field));
     show_inactive(fields_.back());
     return *this;
 }
 
-void EntryForm::show_inactive(const Field& field) {
+void EntryForm::show_inactive(const FormField& field) {
     const int row = console_.row();
     const int col = console_.col();
     const EditBuffer shown(field.var.get(), parse_picture(field.picture));
@@ -103,7 +103,7 @@ int EntryForm::read() {
 }
 
 EntryForm::Exit EntryForm::edit(std::size_t index) {
-    const Field& field = fields_[index];
+    const FormField& field = fields_[index];
     EditBuffer buffer(field.var.get(), parse_picture(field.picture));
     EditedField active(console_, field, buffer);
     ActiveScope scope(console_, &active);

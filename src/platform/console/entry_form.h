@@ -28,7 +28,7 @@ struct Binding {
     static Binding to_var(Vars& vars, const std::string& name);
 };
 
-struct Field {
+struct FormField {
     int row = 0;
     int col = 0;
     Binding var;
@@ -43,7 +43,7 @@ class EntryForm {
     explicit EntryForm(Console& console) : console_(console) {}
 
     // Adds a field and shows it at once, as the form will look before editing starts.
-    EntryForm& add(Field field);
+    EntryForm& add(FormField field);
     bool empty() const { return fields_.empty(); }
 
     // Edits the fields from the first; returns the key that ended the form (also the
@@ -53,10 +53,10 @@ class EntryForm {
   private:
     enum class Exit { next, enter, previous, first, save, escape };
     Exit edit(std::size_t index);
-    void show_inactive(const Field& field);
+    void show_inactive(const FormField& field);
 
     Console& console_;
-    std::vector<Field> fields_;
+    std::vector<FormField> fields_;
 };
 
 }  // namespace vq5
