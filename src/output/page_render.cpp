@@ -1,7 +1,7 @@
-#include "output/w32_render.h"
+#include "output/page_render.h"
 
+#include "output/page_render_overstrike.h"
 #include "output/pdf_printer_codes.h"
-#include "output/w32_overstrike.h"
 
 namespace vq5::output {
 
@@ -23,10 +23,10 @@ bool keeps_meaning(char c) {
 
 }  // namespace
 
-W32Renderer::W32Renderer(print::PagePrinter& printer, ResolveName resolve, long from, long to)
+PageRenderer::PageRenderer(print::PagePrinter& printer, ResolveName resolve, long from, long to)
     : printer_(printer), resolve_(std::move(resolve)), from_(from), to_(to) {}
 
-void W32Renderer::print_text(std::string_view bytes) {
+void PageRenderer::print_text(std::string_view bytes) {
     if (bytes.empty()) return;
     std::string shown(bytes);
     for (char& c : shown) {
@@ -35,7 +35,7 @@ void W32Renderer::print_text(std::string_view bytes) {
     printer_.text(shown);
 }
 
-void W32Renderer::page_break() {
+void PageRenderer::page_break() {
     print::FontChoice font = printer_.font();
     font.weight = set_.weight;
     font.italic = set_.italic;
@@ -44,39 +44,39 @@ void W32Renderer::page_break() {
     printer_.set_font(font);
 }
 
-void W32Renderer::apply(const W32Escape& escape) {
+void PageRenderer::apply(const PageEscape& escape) {
     print::FontChoice font = printer_.font();
     switch (*escape.command) {
-        case W32Command::orientation:
+        case PageCommand::orientation:
             printer_.set_orientation(escape.value == 1 ? print::Orientation::landscape
                                                        : print::Orientation::portrait);
             return;
-        case W32Command::accepted:
+        case PageCommand::accepted:
             return;
-        case W32Command::underline_off:
+        case PageCommand::underline_off:
             font.underline = set_.underline = false;
             break;
-        case W32Command::underline:
+        case PageCommand::underline:
             font.underline = set_.underline = escape.value == 1;
             break;
-        case W32Command::pitch:
+        case PageCommand::pitch:
             font.cpi = static_cast<double>(escape.value);
             break;
-        case W32Command::point_size:
+        case PageCommand::point_size:
             font.points = static_cast<double>(escape.value);
             break;
-        case W32Command::style:
+        case PageCommand::style:
             font.italic = set_.italic = escape.value == 1;
             break;
-        case W32Command::weight:
+        case PageCommand::weight:
             font.weight = set_.weight = static_cast<int>(escape.value) * kWeightStep;
             break;
     }
     printer_.set_font(font);
 }
 
-void W32Renderer::draw_image(std::string_view command_bytes) {
-    const std::optional<W32Picture> picture = image_picture(decode_image(command_bytes));
+void PageRenderer::draw_image(std::string_view command_bytes) {
+    const std::optional<PagePicture> picture = image_picture(decode_image(command_bytes));
     if (!picture) return;
     const std::optional<std::string> path = resolve_(picture->file);
     if (!path) return;
@@ -86,10 +86,10 @@ void W32Renderer::draw_image(std::string_view command_bytes) {
         static_cast<double>(picture->right), static_cast<double>(picture->bottom));
 }
 
-W32BlockResult W32Renderer::render_block(std::string_view block) {
+PageBlockResult PageRenderer::render_block(std::string_view block) {
     const std::size_t n = block.size();
-    const bool last = n < kW32FullBlock;
-    const std::size_t limit = last ? n : n - kW32Overlap;
+    const bool last = n < kPageFullBlock;
+    const std::size_t limit = last ? n : n - kPageOverlap;
 
     if (from_ > 0) {
         printer_.set_orientation(print::Orientation::portrait);
@@ -135,7 +135,7 @@ W32BlockResult W32Renderer::render_block(std::string_view block) {
             i += 2;
         } else if (c == kEsc && is_image_command(block.substr(i))) {
             flush(i);
-            const W32Image image = decode_image(block.substr(i));
+            const PageImage image = decode_image(block.substr(i));
             if (!image.complete && !last && i > 0) {
                 // Cut by the block's end: the next block starts with it.
                 pending = i;
@@ -146,7 +146,7 @@ W32BlockResult W32Renderer::render_block(std::string_view block) {
             pending = i;
         } else if (c == kEsc) {
             flush(i);
-            const W32Escape escape = decode_escape(block.substr(i));
+            const PageEscape escape = decode_escape(block.substr(i));
             if (escape.command) apply(escape);
             i += escape.length;
             pending = i;
@@ -174,14 +174,14 @@ W32BlockResult W32Renderer::render_block(std::string_view block) {
     return {used, false};
 }
 
-bool render_blocks(W32Renderer& renderer, const W32ReadBlock& read_block) {
+bool render_blocks(PageRenderer& renderer, const PageReadBlock& read_block) {
     for (std::size_t at = 0;;) {
         const std::optional<std::string> block = read_block(at);
         if (!block) return false;
-        const W32BlockResult result = renderer.render_block(*block);
-        if (result.done || block->size() < kW32FullBlock) return true;
+        const PageBlockResult result = renderer.render_block(*block);
+        if (result.done || block->size() < kPageFullBlock) return true;
         // Every full block moves the file on, even one that held nothing but a cut command.
-        at += result.used > 0 ? result.used : block->size() - kW32Overlap;
+        at += result.used > 0 ? result.used : block->size() - kPageOverlap;
     }
 }
 

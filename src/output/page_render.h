@@ -10,36 +10,36 @@
 #include <string>
 #include <string_view>
 
-#include "output/w32_escape.h"
+#include "output/page_render_escape.h"
 #include "platform/print/page_printer.h"
 
 namespace vq5::output {
 
 // The file is read in blocks of this size.
-inline constexpr std::size_t kW32Block = 20000;
+inline constexpr std::size_t kPageBlock = 20000;
 // In a block of this size or more, the last bytes are left for the next block, so that an
 // escape sequence of up to 10 bytes after its ESC is never cut.
-inline constexpr std::size_t kW32FullBlock = 19990;
-inline constexpr std::size_t kW32Overlap = 11;
+inline constexpr std::size_t kPageFullBlock = 19990;
+inline constexpr std::size_t kPageOverlap = 11;
 // A to line that stands for no limit.
-inline constexpr long kW32NoLastLine = 999999;
+inline constexpr long kPageNoLastLine = 999999;
 
-struct W32BlockResult {
+struct PageBlockResult {
     std::size_t used = 0;  // the next block starts this many bytes after this one's start
     bool done = false;     // the last line of the range has been printed
 };
 
-class W32Renderer {
+class PageRenderer {
   public:
     // The bitmap file of an image command (a DOS name) as a POSIX path; nullopt when it names
     // nothing.
     using ResolveName = std::function<std::optional<std::string>(std::string_view)>;
 
     // Prints lines from `from` (0 or 1: the first) to `to`, both included.
-    W32Renderer(print::PagePrinter& printer, ResolveName resolve, long from, long to);
+    PageRenderer(print::PagePrinter& printer, ResolveName resolve, long from, long to);
 
-    // Renders one block; a block shorter than kW32FullBlock is the file's last.
-    W32BlockResult render_block(std::string_view block);
+    // Renders one block; a block shorter than kPageFullBlock is the file's last.
+    PageBlockResult render_block(std::string_view block);
 
     long line() const { return line_; }
 
@@ -54,7 +54,7 @@ class W32Renderer {
 
     void print_text(std::string_view bytes);
     void page_break();
-    void apply(const W32Escape& escape);
+    void apply(const PageEscape& escape);
     void draw_image(std::string_view command_bytes);
 
     print::PagePrinter& printer_;
@@ -65,12 +65,12 @@ class W32Renderer {
     FontState set_;
 };
 
-// The bytes of the file from an offset, at most kW32Block of them (fewer only at its end);
+// The bytes of the file from an offset, at most kPageBlock of them (fewer only at its end);
 // nullopt when the file cannot be read.
-using W32ReadBlock = std::function<std::optional<std::string>(std::size_t at)>;
+using PageReadBlock = std::function<std::optional<std::string>(std::size_t at)>;
 
 // Renders a whole file block by block: each block starts where the one before stopped
 // examining. False when a block could not be read (what came before it has been rendered).
-bool render_blocks(W32Renderer& renderer, const W32ReadBlock& read_block);
+bool render_blocks(PageRenderer& renderer, const PageReadBlock& read_block);
 
 }  // namespace vq5::output

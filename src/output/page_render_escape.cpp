@@ -1,4 +1,4 @@
-#include "output/w32_escape.h"
+#include "output/page_render_escape.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,19 +44,19 @@ bool pcl_value(char c) {
     return is_digit(c) || c == '.' || c == '+' || c == '-';
 }
 
-std::optional<W32Command> recognise(std::string_view group, char command) {
+std::optional<PageCommand> recognise(std::string_view group, char command) {
     struct Entry {
         std::string_view group;
         char command;  // '\0': any
-        W32Command meaning;
+        PageCommand meaning;
     };
     static constexpr Entry kTable[] = {
-        {"&l", 'O', W32Command::orientation}, {"&d", '@', W32Command::underline_off},
-        {"&d", 'D', W32Command::underline},   {"&k", '\0', W32Command::accepted},
-        {"(", 'U', W32Command::accepted},     {"(s", 'P', W32Command::accepted},
-        {"(s", 'H', W32Command::pitch},       {"(s", 'V', W32Command::point_size},
-        {"(s", 'S', W32Command::style},       {"(s", 'B', W32Command::weight},
-        {"(s", 'T', W32Command::accepted},    {"(s", 'Q', W32Command::accepted},
+        {"&l", 'O', PageCommand::orientation}, {"&d", '@', PageCommand::underline_off},
+        {"&d", 'D', PageCommand::underline},   {"&k", '\0', PageCommand::accepted},
+        {"(", 'U', PageCommand::accepted},     {"(s", 'P', PageCommand::accepted},
+        {"(s", 'H', PageCommand::pitch},       {"(s", 'V', PageCommand::point_size},
+        {"(s", 'S', PageCommand::style},       {"(s", 'B', PageCommand::weight},
+        {"(s", 'T', PageCommand::accepted},    {"(s", 'Q', PageCommand::accepted},
     };
     for (const Entry& e : kTable) {
         if (e.group == group && (e.command == '\0' || e.command == command)) return e.meaning;
@@ -100,8 +100,8 @@ long parse_number(std::string_view text) {
 
 }  // namespace
 
-W32Escape decode_escape(std::string_view bytes) {
-    W32Escape escape;
+PageEscape decode_escape(std::string_view bytes) {
+    PageEscape escape;
     const auto usable = [&](std::size_t i) { return i < bytes.size() && !ends_sequence(bytes[i]); };
     if (!usable(1)) return escape;
     const std::size_t group_length = usable(2) && is_digit(bytes[2]) ? 1 : 2;
@@ -116,7 +116,7 @@ W32Escape decode_escape(std::string_view bytes) {
         value = std::min(value * 10 + (bytes[i] - '0'), kLargestValue);
     }
     if (usable(i)) {
-        if (const std::optional<W32Command> command = recognise(group, bytes[i])) {
+        if (const std::optional<PageCommand> command = recognise(group, bytes[i])) {
             escape.command = command;
             escape.value = value;
             escape.length = i + 1;
@@ -131,8 +131,8 @@ bool is_image_command(std::string_view bytes) {
     return bytes.size() >= 2 && bytes[0] == kEsc && bytes[1] == 'I';
 }
 
-W32Image decode_image(std::string_view bytes) {
-    W32Image image;
+PageImage decode_image(std::string_view bytes) {
+    PageImage image;
     const std::size_t cr = bytes.find(kCr, 1);
     image.complete = cr != std::string_view::npos;
     const std::size_t end = image.complete ? cr : bytes.size();
@@ -151,10 +151,10 @@ W32Image decode_image(std::string_view bytes) {
     return image;
 }
 
-std::optional<W32Picture> image_picture(const W32Image& image) {
+std::optional<PagePicture> image_picture(const PageImage& image) {
     constexpr std::size_t kFields = 6;
     if (image.fields.size() < kFields) return std::nullopt;
-    W32Picture picture;
+    PagePicture picture;
     picture.file = trim(image.fields[1]);
     if (picture.file.empty()) return std::nullopt;
     picture.left = parse_number(image.fields[2]);

@@ -12,7 +12,7 @@
 
 namespace vq5::output {
 
-enum class W32Command {
+enum class PageCommand {
     orientation,    // ESC &l#O: landscape for 1, portrait otherwise
     underline_off,  // ESC &d@
     underline,      // ESC &d#D: on for 1, off otherwise
@@ -23,12 +23,12 @@ enum class W32Command {
     weight,         // ESC (s#B: the value times 200
 };
 
-struct W32Escape {
+struct PageEscape {
     // nullopt: not recognised.
-    std::optional<W32Command> command;
+    std::optional<PageCommand> command;
     long value = 0;
     // Bytes from the ESC on that the sequence takes: all of a recognised one; of another, what
-    // is dropped (w32_escape.cpp says how much).
+    // is dropped (page_render_escape.cpp says how much).
     std::size_t length = 1;
 };
 
@@ -37,11 +37,11 @@ struct W32Escape {
 // it is a digit, otherwise two; then a run of digits (the value, 0 when there are none) and
 // one command character. A sequence never takes a CR, LF, FF or ESC: those keep their own
 // meaning even where a damaged sequence runs into them.
-W32Escape decode_escape(std::string_view bytes);
+PageEscape decode_escape(std::string_view bytes);
 
 // ESC I;file;left;top;right;bottom CR [LF]: a bitmap file drawn into a rectangle of device
 // units. The CR and LF belong to the command.
-struct W32Image {
+struct PageImage {
     std::size_t length = 0;  // from the ESC to the CR, and the LF after it when there is one
     bool complete = false;   // the CR was found
     std::vector<std::string> fields;  // split at ";", from the "I" on
@@ -50,14 +50,14 @@ struct W32Image {
 bool is_image_command(std::string_view bytes);
 // The command at the start of bytes; without a CR in them, it runs to their end and is not
 // complete.
-W32Image decode_image(std::string_view bytes);
+PageImage decode_image(std::string_view bytes);
 
 // The picture of a complete image command: the file name and the rectangle. nullopt with fewer
 // than six fields or an empty file name: nothing is drawn.
-struct W32Picture {
+struct PagePicture {
     std::string file;
     long left = 0, top = 0, right = 0, bottom = 0;
 };
-std::optional<W32Picture> image_picture(const W32Image& image);
+std::optional<PagePicture> image_picture(const PageImage& image);
 
 }  // namespace vq5::output

@@ -1,4 +1,4 @@
-#include "output/w32_overstrike.h"
+#include "output/page_render_overstrike.h"
 
 namespace vq5::output {
 

@@ -1,9 +1,9 @@
-#include "output/w32_register.h"
+#include "output/page_render_register.h"
 
 #include <algorithm>
 
-#include "output/w32_render.h"
-#include "output/w32_typefile.h"
+#include "output/page_render.h"
+#include "output/page_render_typefile.h"
 #include "platform/session/session.h"
 
 namespace vq5::output {
@@ -17,7 +17,7 @@ std::string text_arg(const Args& args, std::size_t i) {
 // A line number handed over as a number, kept within what a report can have; otherwise when
 // none is given.
 long number_arg(const Args& args, std::size_t i, long otherwise) {
-    constexpr double kMost = 10.0 * kW32NoLastLine;
+    constexpr double kMost = 10.0 * kPageNoLastLine;
     if (i >= args.size()) return otherwise;
     const Value& v = args[i];
     if (v.is_number()) {
@@ -43,7 +43,7 @@ int margin_arg(const Args& args, std::size_t i) {
 void register_page_print_procedures(Procedures& procedures) {
     procedures.add("W32TYPEFILE", [](Session& s, Args& a) {
         return Value::logical(W32TYPEFILE(s, text_arg(a, 0), text_arg(a, 1), margin_arg(a, 2),
-                                          number_arg(a, 3, 0), number_arg(a, 4, kW32NoLastLine)));
+                                          number_arg(a, 3, 0), number_arg(a, 4, kPageNoLastLine)));
     });
 }
 

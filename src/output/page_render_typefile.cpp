@@ -1,12 +1,12 @@
-#include "output/w32_typefile.h"
+#include "output/page_render_typefile.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 
+#include "output/page_render.h"
 #include "output/print_open_error.h"
-#include "output/w32_render.h"
 #include "platform/fs/fd_io.h"
 #include "platform/fs/shared_file.h"
 #include "platform/print/page_printer.h"
@@ -32,7 +32,7 @@ void alert(Session& s, std::string_view text) {
 // Up to one block at an offset; fewer bytes only at the end of the file. nullopt when the
 // file cannot be read.
 std::optional<std::string> read_block(int fd, off_t at) {
-    fs::Result<std::string> block = fs::read_at(fd, "", at, kW32Block);
+    fs::Result<std::string> block = fs::read_at(fd, "", at, kPageBlock);
     return block ? std::optional<std::string>(std::move(block.value())) : std::nullopt;
 }
 
@@ -60,7 +60,7 @@ bool W32TYPEFILE(Session& s, std::string_view file, std::string_view printer_nam
     if (printer->top_margin() < kLowTopMargin) {
         printer->set_top_margin(printer->top_margin() + printer->char_height());
     }
-    if (!printer->start_doc(kW32DocumentName).ok()) {
+    if (!printer->start_doc(kPageDocumentName).ok()) {
         alert(s, "StartDoc() failed");
         return false;
     }
@@ -70,7 +70,7 @@ bool W32TYPEFILE(Session& s, std::string_view file, std::string_view printer_nam
     printer->move_to(printer->left_margin(), printer->top_margin());
     printer->set_pen(print::Pen{1, 0x000000});
 
-    W32Renderer renderer(
+    PageRenderer renderer(
         *printer,
         [&s](std::string_view name) -> std::optional<std::string> {
             fs::Result<std::string> path = s.paths().resolve(name);

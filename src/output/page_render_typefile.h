@@ -10,7 +10,7 @@
 namespace vq5::output {
 
 // The name the stations' printer driver shows for the job.
-inline constexpr std::string_view kW32DocumentName = "Win32Prn(Doc name in Printer Properties)";
+inline constexpr std::string_view kPageDocumentName = "Win32Prn(Doc name in Printer Properties)";
 
 // Prints lines from (0: the first) through to (999999: to the end) of the file, each moved
 // right by 12 device units per margin character. The printer name is a printer known to this

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "output/editor.h"
+#include "output/page_render_register.h"
 #include "output/pdf_register.h"
 #include "output/print_register.h"
 #include "output/report_file_copy.h"
 #include "output/viewer.h"
 #include "output/viewer_report.h"
-#include "output/w32_register.h"
 #include "platform/runtime/args.h"
 #include "platform/session/session.h"
 

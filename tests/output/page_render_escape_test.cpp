@@ -2,45 +2,45 @@
 // it knows with its value and length, those it only accepts, how much of an unknown one is
 // dropped (never a line end), the image command's fields, and the Polish letters of the
 // overstrike triples.
-#include "output/w32_escape.h"
+#include "output/page_render_escape.h"
 
 #include <gtest/gtest.h>
 
+#include "output/page_render_overstrike.h"
 #include "output/pdf_printer_codes.h"
-#include "output/w32_overstrike.h"
 
 namespace vq5::output {
 namespace {
 
-TEST(W32Escape, RecognisedSequences) {
+TEST(PageEscape, RecognisedSequences) {
     struct Case {
         std::string_view bytes;  // the sequence and what follows it
-        W32Command command;
+        PageCommand command;
         long value;
         std::size_t length;
     };
     const Case cases[] = {
-        {"\x1B&l1Oabc", W32Command::orientation, 1, 5},
-        {"\x1B&l0O", W32Command::orientation, 0, 5},
-        {"\x1B&d@x", W32Command::underline_off, 0, 4},
-        {"\x1B&d1Dx", W32Command::underline, 1, 5},
-        {"\x1B&dDx", W32Command::underline, 0, 4},
-        {"\x1B&k2Gx", W32Command::accepted, 2, 5},
-        {"\x1B&k9Zx", W32Command::accepted, 9, 5},
-        {"\x1B(10Ux", W32Command::accepted, 10, 5},
-        {"\x1B(s0Px", W32Command::accepted, 0, 5},
-        {"\x1B(s20Hx", W32Command::pitch, 20, 6},
-        {"\x1B(s10Vx", W32Command::point_size, 10, 6},
-        {"\x1B(s1Sx", W32Command::style, 1, 5},
-        {"\x1B(s3Bx", W32Command::weight, 3, 5},
-        {"\x1B(s4101Tx", W32Command::accepted, 4101, 8},
-        {"\x1B(s2Qx", W32Command::accepted, 2, 5},
+        {"\x1B&l1Oabc", PageCommand::orientation, 1, 5},
+        {"\x1B&l0O", PageCommand::orientation, 0, 5},
+        {"\x1B&d@x", PageCommand::underline_off, 0, 4},
+        {"\x1B&d1Dx", PageCommand::underline, 1, 5},
+        {"\x1B&dDx", PageCommand::underline, 0, 4},
+        {"\x1B&k2Gx", PageCommand::accepted, 2, 5},
+        {"\x1B&k9Zx", PageCommand::accepted, 9, 5},
+        {"\x1B(10Ux", PageCommand::accepted, 10, 5},
+        {"\x1B(s0Px", PageCommand::accepted, 0, 5},
+        {"\x1B(s20Hx", PageCommand::pitch, 20, 6},
+        {"\x1B(s10Vx", PageCommand::point_size, 10, 6},
+        {"\x1B(s1Sx", PageCommand::style, 1, 5},
+        {"\x1B(s3Bx", PageCommand::weight, 3, 5},
+        {"\x1B(s4101Tx", PageCommand::accepted, 4101, 8},
+        {"\x1B(s2Qx", PageCommand::accepted, 2, 5},
         // A long run of digits still belongs to the sequence; its value stops growing.
-        {"\x1B(s0000000012Hx", W32Command::pitch, 12, 14},
-        {"\x1B(s12345678901Vx", W32Command::point_size, 999999, 15},
+        {"\x1B(s0000000012Hx", PageCommand::pitch, 12, 14},
+        {"\x1B(s12345678901Vx", PageCommand::point_size, 999999, 15},
     };
     for (const Case& c : cases) {
-        const W32Escape e = decode_escape(c.bytes);
+        const PageEscape e = decode_escape(c.bytes);
         ASSERT_TRUE(e.command) << c.bytes.substr(1);
         EXPECT_EQ(*e.command, c.command) << c.bytes.substr(1);
         EXPECT_EQ(e.value, c.value) << c.bytes.substr(1);
@@ -48,11 +48,11 @@ TEST(W32Escape, RecognisedSequences) {
     }
 }
 
-TEST(W32Escape, TheListingSetUpIsRecognisedSequenceBySequence) {
+TEST(PageEscape, TheListingSetUpIsRecognisedSequenceBySequence) {
     std::string_view setup = kPclSmallHeader;
     int sequences = 0;
     while (!setup.empty()) {
-        const W32Escape e = decode_escape(setup);
+        const PageEscape e = decode_escape(setup);
         ASSERT_TRUE(e.command) << setup;
         setup.remove_prefix(e.length);
         ++sequences;
@@ -60,7 +60,7 @@ TEST(W32Escape, TheListingSetUpIsRecognisedSequenceBySequence) {
     EXPECT_EQ(sequences, 9);
 }
 
-TEST(W32Escape, UnknownSequencesDropWhatTheyAre) {
+TEST(PageEscape, UnknownSequencesDropWhatTheyAre) {
     struct Case {
         const char* name;
         std::string_view bytes;
@@ -91,19 +91,19 @@ TEST(W32Escape, UnknownSequencesDropWhatTheyAre) {
         {"command is a form feed", "\x1B&k\x0C", 1},
     };
     for (const Case& c : cases) {
-        const W32Escape e = decode_escape(c.bytes);
+        const PageEscape e = decode_escape(c.bytes);
         EXPECT_FALSE(e.command) << c.name;
         EXPECT_EQ(e.length, c.dropped) << c.name;
     }
 }
 
-TEST(W32Escape, ImageCommand) {
+TEST(PageEscape, ImageCommand) {
     const std::string_view command = "\x1BI;logo.bmp;100;100;600;300\r\nDalej";
     ASSERT_TRUE(is_image_command(command));
-    W32Image image = decode_image(command);
+    PageImage image = decode_image(command);
     EXPECT_TRUE(image.complete);
     EXPECT_EQ(image.length, command.find("Dalej"));
-    std::optional<W32Picture> p = image_picture(image);
+    std::optional<PagePicture> p = image_picture(image);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->file, "logo.bmp");
     EXPECT_EQ(p->left, 100);
@@ -132,7 +132,7 @@ TEST(W32Escape, ImageCommand) {
     EXPECT_FALSE(is_image_command("\x1Bi;logo.bmp"));
 }
 
-TEST(W32Overstrike, PolishLettersFromTriples) {
+TEST(PageOverstrike, PolishLettersFromTriples) {
     struct Case {
         char letter;
         char mark;

@@ -3,7 +3,7 @@
 // (none for the one that ends a report), the fonts of the PCL sequences and their survival
 // across pages, the set-ups of both printer kinds, Polish letters from triples, a range of
 // lines, the image command, control bytes as blanks, and sequences cut by the block's end.
-#include "output/w32_render.h"
+#include "output/page_render.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +46,15 @@ class Rendered {
         printer->move_to(printer->left_margin(), printer->top_margin());
     }
 
-    void render(const std::string& file, long from = 0, long to = kW32NoLastLine) {
-        W32Renderer r(
+    void render(const std::string& file, long from = 0, long to = kPageNoLastLine) {
+        PageRenderer r(
             *printer,
             [this](std::string_view name) -> std::optional<std::string> {
                 return tree.path(std::string(name));
             },
             from, to);
         ASSERT_TRUE(render_blocks(r, [&](std::size_t at) {
-            return at < file.size() ? file.substr(at, kW32Block) : std::string();
+            return at < file.size() ? file.substr(at, kPageBlock) : std::string();
         }));
         collect();
     }
@@ -109,7 +109,7 @@ std::string numbered(int first, int last) {
     return text;
 }
 
-TEST(W32Render, LinesAtOneSixthInch) {
+TEST(PageRender, LinesAtOneSixthInch) {
     Rendered r;
     r.render("pierwszy\r\ndrugi\r\n\r\nczwarty");
     ASSERT_EQ(r.lines().size(), 3u);
@@ -122,7 +122,7 @@ TEST(W32Render, LinesAtOneSixthInch) {
     EXPECT_EQ(r.lines()[0].font, print::default_font());
 }
 
-TEST(W32Render, NewPageWhenLessThanALineIsLeft) {
+TEST(PageRender, NewPageWhenLessThanALineIsLeft) {
     // Top margin 100, bottom margin 6815 - 200: lines at 100, 200 ... 6500 fit, 65 a page.
     constexpr int kLinesPerPage = 65;
     Rendered r;
@@ -137,7 +137,7 @@ TEST(W32Render, NewPageWhenLessThanALineIsLeft) {
     EXPECT_EQ(lines.back().page, 2u);
 }
 
-TEST(W32Render, FormFeeds) {
+TEST(PageRender, FormFeeds) {
     struct Case {
         const char* name;
         std::string file;
@@ -171,7 +171,7 @@ TEST(W32Render, FormFeeds) {
     EXPECT_DOUBLE_EQ(r.lines()[2].y, 200);
 }
 
-TEST(W32Render, PclFontsAndTheirSurvivalAcrossPages) {
+TEST(PageRender, PclFontsAndTheirSurvivalAcrossPages) {
     Rendered r;
     r.render(
         "\x1B(s20H\x1B(s10Vmaly\r\n"
@@ -195,7 +195,7 @@ TEST(W32Render, PclFontsAndTheirSurvivalAcrossPages) {
     EXPECT_DOUBLE_EQ(plain.cpi, 20);
 }
 
-TEST(W32Render, OrientationTakesTheNextPage) {
+TEST(PageRender, OrientationTakesTheNextPage) {
     Rendered r;
     r.render("\x1B&l1Opionowo\r\n\x0C\r\npoziomo\r\n\x1B&l0O\x0C\r\npionowo\r\n");
     ASSERT_EQ(r.pages(), 3u);
@@ -205,7 +205,7 @@ TEST(W32Render, OrientationTakesTheNextPage) {
     EXPECT_EQ(pages[2].orientation, print::Orientation::portrait);
 }
 
-TEST(W32Render, PrinterSetUps) {
+TEST(PageRender, PrinterSetUps) {
     // The PCL set-up is taken sequence by sequence: nothing of it prints.
     Rendered pcl;
     pcl.render(std::string(kPclSmallHeader) + "\r\nNAGLOWEK\r\n");
@@ -225,14 +225,14 @@ TEST(W32Render, PrinterSetUps) {
     EXPECT_EQ(epson.lines()[0].font, print::default_font());
 }
 
-TEST(W32Render, OverstrikeTriples) {
+TEST(PageRender, OverstrikeTriples) {
     Rendered r;
     r.render("z\x08.z\x08'Z\x08-L\x08/x\x08y G\x08\x08\r\nka\x08,t\r\n\x08'x\r\nkoniec\x08\r\n");
     EXPECT_EQ(r.texts(),
               (std::vector<std::string>{"\xBE\xAB\xBD\x9Dxy G ", "k\xA5t", "'x", "koniec"}));
 }
 
-TEST(W32Render, RangeOfLines) {
+TEST(PageRender, RangeOfLines) {
     Rendered r;
     // The large-print set-up at the head is passed over with the lines before the range.
     r.render(std::string(kPclLargeHeader) + numbered(1, 7), 3, 5);
@@ -242,7 +242,7 @@ TEST(W32Render, RangeOfLines) {
     for (const Line& l : r.lines()) EXPECT_DOUBLE_EQ(l.font.cpi, 20);
 }
 
-TEST(W32Render, ImageCommand) {
+TEST(PageRender, ImageCommand) {
     Rendered r;
     r.tree.file("logo.bmp", one_pixel_bitmap());
     r.render(
@@ -264,7 +264,7 @@ TEST(W32Render, ImageCommand) {
     EXPECT_DOUBLE_EQ(r.lines()[2].y, 300);
 }
 
-TEST(W32Render, ControlBytesPrintAsBlanks) {
+TEST(PageRender, ControlBytesPrintAsBlanks) {
     Rendered r;
     r.render(
         "a\tb\nc\x01"
@@ -272,7 +272,7 @@ TEST(W32Render, ControlBytesPrintAsBlanks) {
     EXPECT_EQ(r.texts(), (std::vector<std::string>{"a b c d"}));
 }
 
-TEST(W32Render, SequencesAtTheBlockBoundary) {
+TEST(PageRender, SequencesAtTheBlockBoundary) {
     // Lines of 100 bytes; the pitch sequence straddles byte 20000, the triple sits right
     // after it, and an image command crosses the end of the first block.
     std::string file;
@@ -286,11 +286,11 @@ TEST(W32Render, SequencesAtTheBlockBoundary) {
     file += std::string(19996 - file.size(), '-');
     file += "\x1B(s20Hz\x08.\r\n";
     ++n;
-    while (file.size() < 2 * kW32Block - 150) add_line("");
-    file += std::string(2 * kW32Block - 40 - 20 - file.size(), '=');  // the block ends 20 - 11
+    while (file.size() < 2 * kPageBlock - 150) add_line("");
+    file += std::string(2 * kPageBlock - 40 - 20 - file.size(), '=');  // the block ends 20 - 11
     file += "\x1BI;logo.bmp;0;0;10;10" + std::string(40, ' ') + "\r\nPo obrazku\r\n";
     ++n;
-    while (file.size() < 3 * kW32Block + 500) add_line("");
+    while (file.size() < 3 * kPageBlock + 500) add_line("");
 
     Rendered r;
     r.tree.file("logo.bmp", one_pixel_bitmap());

@@ -4,16 +4,16 @@
 // from form feeds, a bitmap, the 226 columns of the egg report narrowed onto A4 with nothing cut
 // off, the left margin and the line range; printing through FILETOPRINTER with vat.ini's type
 // WIN32; a report or a printer that is not there.
-#include "output/w32_typefile.h"
+#include "output/page_render_typefile.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
+#include "output/page_render_register.h"
 #include "output/pdf_printer_codes.h"
 #include "output/pdf_test_tools.h"
 #include "output/print_session.h"
-#include "output/w32_register.h"
 #include "platform/runtime/cp852.h"
 
 namespace vq5::output {
@@ -65,7 +65,7 @@ std::string egg_listing(std::string_view setup, int rows) {
     return text;
 }
 
-struct W32TypeFileTest : ::testing::Test {
+struct PageTypeFileTest : ::testing::Test {
     PrintSession p;
 
     void SetUp() override {
@@ -112,7 +112,7 @@ std::vector<std::string> words(const std::string& line) {
     return w;
 }
 
-TEST_F(W32TypeFileTest, EggListingWithPclSetUp) {
+TEST_F(PageTypeFileTest, EggListingWithPclSetUp) {
     // 100 rows and 16 lines around them: 65 lines a page make two pages.
     ASSERT_TRUE(print(egg_listing(kPclSmallHeader, 100)));
     EXPECT_EQ(pages(), 2);
@@ -153,7 +153,7 @@ TEST_F(W32TypeFileTest, EggListingWithPclSetUp) {
     EXPECT_NE(words(pages_text[1].back()).front(), "");
 }
 
-TEST_F(W32TypeFileTest, ListingWithEpsonSetUp) {
+TEST_F(PageTypeFileTest, ListingWithEpsonSetUp) {
     const std::string epson = std::string(kEpsonSpacing20) + "\r\n" + std::string(kEpsonSelect05);
     ASSERT_TRUE(print(egg_listing(epson, 10)));
     EXPECT_EQ(pages(), 1);
@@ -169,7 +169,7 @@ TEST_F(W32TypeFileTest, ListingWithEpsonSetUp) {
     EXPECT_TRUE(row);
 }
 
-TEST_F(W32TypeFileTest, FormFeedsMakePages) {
+TEST_F(PageTypeFileTest, FormFeedsMakePages) {
     ASSERT_TRUE(
         print("Strona pierwsza\r\n\x0C\r\nStrona druga\r\n\x0C\r\nStrona trzecia\r\n\x0C\r\n"));
     EXPECT_EQ(pages(), 3);
@@ -180,7 +180,7 @@ TEST_F(W32TypeFileTest, FormFeedsMakePages) {
     EXPECT_EQ(words(t[2][0]), (std::vector<std::string>{"Strona", "trzecia"}));
 }
 
-TEST_F(W32TypeFileTest, TriplesPrintAsPolishLetters) {
+TEST_F(PageTypeFileTest, TriplesPrintAsPolishLetters) {
     ASSERT_TRUE(
         print("Zaz\x08.o\x08'l\x08/c\x08' ge\x08,s\x08'la\x08, jaz\x08'n\x08'\r\n"
               "Z\x08-O\x08'L\x08/W Z\x08.RE\x08,BY\r\n"));
@@ -192,7 +192,7 @@ TEST_F(W32TypeFileTest, TriplesPrintAsPolishLetters) {
                                      "BY"));
 }
 
-TEST_F(W32TypeFileTest, BitmapIsDrawnAndTextGoesOn) {
+TEST_F(PageTypeFileTest, BitmapIsDrawnAndTextGoesOn) {
     if (!have_tool("pdfimages")) GTEST_SKIP() << "pdfimages is not installed";
     // 2 x 1 pixels, 24 bits.
     std::string bmp(62, '\0');
@@ -208,7 +208,7 @@ TEST_F(W32TypeFileTest, BitmapIsDrawnAndTextGoesOn) {
     EXPECT_EQ(words(t[0][0]), (std::vector<std::string>{"Faktura", "nr", "1"}));
 }
 
-TEST_F(W32TypeFileTest, LeftMarginAndRange) {
+TEST_F(PageTypeFileTest, LeftMarginAndRange) {
     ASSERT_TRUE(print("jeden\r\ndwa\r\ntrzy\r\n"));
     const double without = first_word_left();
     // The printer's own border (1/6 inch) is the left edge.
@@ -227,7 +227,7 @@ TEST_F(W32TypeFileTest, LeftMarginAndRange) {
     for (std::size_t i = 3; i < t[0].size(); ++i) EXPECT_EQ(t[0][i], "");
 }
 
-TEST_F(W32TypeFileTest, PrintedThroughTheConfiguredWin32Printer) {
+TEST_F(PageTypeFileTest, PrintedThroughTheConfiguredWin32Printer) {
     p.configure("wydruk.pdf", "WIN32");
     p.tree().file("rob/wydruk01.prn", "Przez FILETOPRINTER\r\n");
     EXPECT_EQ(p.call("FILETOPRINTER", {Value::text("rob\\wydruk01.prn")}), Value::logical(true));
@@ -235,7 +235,7 @@ TEST_F(W32TypeFileTest, PrintedThroughTheConfiguredWin32Printer) {
     EXPECT_EQ(words(text().at(0).at(0)), (std::vector<std::string>{"Przez", "FILETOPRINTER"}));
 }
 
-TEST_F(W32TypeFileTest, MissingReportAndUnknownPrinter) {
+TEST_F(PageTypeFileTest, MissingReportAndUnknownPrinter) {
     // The open error, then the question whether to try again: no.
     p.keys().press({key::kEnter, 'N'});
     EXPECT_FALSE(W32TYPEFILE(p.s(), "rob\\brak.prn", "wydruk.pdf", 0, 0, 999999));
