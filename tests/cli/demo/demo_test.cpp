@@ -17,6 +17,7 @@
 #include "platform/runtime/text.h"
 #include "platform/table/ntx_checker.h"
 #include "platform/table/table.h"
+#include "support/case_name.h"
 #include "support/shell.h"
 
 namespace vq5::demo {
@@ -215,7 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"d", "--seed", "x1"}, false, "not a seed number: x1"},
         ArgsCase{{"d", "--size", "big"}, false, "size must be demo or real: big"},
         ArgsCase{{"d", "--size"}, false, "option --size needs a value"},
-        ArgsCase{{"d", "--fast"}, false, "unknown option --fast"}));
+        ArgsCase{{"d", "--fast"}, false, "unknown option --fast"}),
+    [](const ::testing::TestParamInfo<ArgsCase>& info) {
+        std::string args;
+        for (const std::string& a : info.param.args) args += " " + a;
+        return vq5::testing::case_name(args.empty() ? "no arguments" : args);
+    });
 
 }  // namespace
 }  // namespace vq5::demo

@@ -11,6 +11,7 @@
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_stock_items.h"
 #include "db/primitives/structure_description.h"
+#include "support/case_name.h"
 
 namespace vq5::db {
 namespace {
@@ -151,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"address by company", {}, "VIVOD", "dowod", "NR_ZAM", "NR_ZAM C 30.0"},
         SwitchCase{"advance invoices", {"FV_ZAL.TXT"}, "", "dowod", "V07", "V07 N 12.2"},
         SwitchCase{"names of 46", {"NAZWA46.TXT"}, "", "dow", "NAZWA1", "NAZWA1 C 16.0"}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    vq5::testing::NamedByWhat());
 
 TEST(Catalog, BarCodesFollowTheStockTableIntoTheLines) {
     Site s = site_with({"KOD13.TXT", "KOD16.TXT"});

@@ -18,6 +18,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/table/ntx_checker.h"
+#include "support/case_name.h"
 
 namespace vq5::db {
 namespace {
@@ -225,9 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "03.26",
                     "",
                     false}),
-    [](const ::testing::TestParamInfo<LineTrigger>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    vq5::testing::NamedByWhat());
 
 TEST_F(DocumentSteps, EmptyLinesAreRebuiltAndADeletedLineIsGone) {
     create(kMonth, "dow", fields("dow"), {line("FV ", "1", day(2026, 3, 2), "K1", true)});
@@ -347,9 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "",
                  {"20260110", "20260131"}}),
-    [](const ::testing::TestParamInfo<DateMove>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    vq5::testing::NamedByWhat());
 
 TEST_F(DocumentSteps, BusyLinesEndTheRunWithTheirName) {
     create(kMonth, "dow", fields("dow"), {line("FV ", "1", day(2026, 3, 2))});
@@ -456,9 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TYP_DOK in 20\\08", {}, {"TYP_DOK", "KSEF_TN"}, {}, {}, "20\\08", "HURTOWNIA", false},
         HeaderTrigger{"KSEF_TN after 23\\07", {}, {"KSEF_TN"}, {}, {}, "23\\08"},
         HeaderTrigger{"KSEF_TN in 23\\07", {}, {"KSEF_TN"}, {}, {}, "23\\07", "HURTOWNIA", false}),
-    [](const ::testing::TestParamInfo<HeaderTrigger>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    vq5::testing::NamedByWhat());
 
 TEST_F(DocumentSteps, ARebuiltHeaderTableKeepsItsDeletedDocuments) {
     s().vars().set("WWW", text("3"));
@@ -544,9 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCarry{"lower", 110, "Faktura", "", "120"},
                       NumberCarry{"restarts monthly", 130, "Faktura ZERUJ1.NRD", "", "120"},
                       NumberCarry{"numbers reset by setting", 130, "Faktura", "T", "120"}),
-    [](const ::testing::TestParamInfo<NumberCarry>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    vq5::testing::NamedByWhat());
 
 TEST_F(DocumentSteps, TypeCodesAreTidiedAndIndexed) {
     create(kMonth, "slow", fields("slow"), {type(" PA", 1), type("   ", 2), type("FV ", 3)});

@@ -10,6 +10,7 @@
 #include "db/db_session.h"
 #include "db/primitives/net_use.h"
 #include "state/first_values.h"
+#include "support/case_name.h"
 
 namespace vq5::db {
 namespace {
@@ -115,9 +116,7 @@ std::vector<Case> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StockItemRebuild, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return "case" + std::to_string(info.index);
-                         });
+                         vq5::testing::NamedByWhat());
 
 TEST(StockItemLayout, OutdatedByTheFirstFieldOfEachName) {
     DbSession db;

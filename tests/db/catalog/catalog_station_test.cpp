@@ -2,6 +2,7 @@
 // marker files that add or widen fields, the code and settlement buffers, where each lies,
 // and which sites order the buffer's lines by price.
 #include "db/catalog/catalog_station.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BufferSwitch{{"UWAGI.DOW"}, "UWAGI", "UWAGI C 50.0"},
                       BufferSwitch{{"PROWIZJA.TXT"}, "PROWIZJA", "PROWIZJA N 10.2"}),
     [](const ::testing::TestParamInfo<BufferSwitch>& info) {
-        return "case" + std::to_string(info.index);
+        std::string files;
+        for (const std::string& f : info.param.files) files += "_" + f;
+        return vq5::testing::case_name(info.param.field + (files.empty() ? "_default" : files));
     });
 
 TEST(StationCatalog, CodeAndSettlementBuffers) {
@@ -138,9 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         PriceSplit{"DD_CENA.TXT", site_with({"DD_CENA.TXT"}), "", true},
         PriceSplit{"discounts per item off", site_with({}), "N", true},
         PriceSplit{"discounts per item on", site_with({}), "T", false}),
-    [](const ::testing::TestParamInfo<PriceSplit>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    vq5::testing::NamedByWhat());
 
 }  // namespace
 }  // namespace vq5::db
