@@ -96,6 +96,38 @@ Status delete_file(const PathResolver& paths, std::string_view name) {
     return {};
 }
 
+Status rename_over_at(const std::vector<std::pair<std::string, std::string>>& moves) {
+    std::vector<SharedFile> claims;
+    for (const auto& [from, to] : moves) {
+        Result<SharedFile> source = claim_for_removal("rename", from);
+        if (!source) return source.error();
+        claims.push_back(std::move(source.value()));
+        if (!stat_of(to)) continue;
+        Result<SharedFile> target = claim_for_removal("replace", to);
+        if (!target) return target.error();
+        claims.push_back(std::move(target.value()));
+    }
+    for (const auto& [from, to] : moves) {
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            return errno_error("rename " + from + " to", to, errno);
+        }
+    }
+    return {};
+}
+
+Status flush_folder(const std::string& folder_path) {
+    const int fd = ::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno_error("open folder", folder_path, errno);
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    // Some file systems (and network mounts) cannot flush a folder; their renames are as safe
+    // as they make them.
+    if (rc != 0 && err != EINVAL && err != ENOTSUP)
+        return errno_error("flush folder", folder_path, err);
+    return {};
+}
+
 Status rename_file(const PathResolver& paths, std::string_view from, std::string_view to) {
     Result<std::string> resolved_from = paths.resolve(from);
     if (!resolved_from) return resolved_from.error();

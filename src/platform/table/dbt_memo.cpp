@@ -1,5 +1,8 @@
 #include "platform/table/dbt_memo.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -126,6 +129,14 @@ Result<std::uint32_t> DbtMemo::append_locked(std::string_view text) {
         return s.error();
     }
     return next;
+}
+
+Status DbtMemo::flush_to_disk() {
+    if (::fsync(file_.fd()) != 0) {
+        return make_fault(Fault::io_error, path(),
+                          "cannot flush to the disk: " + std::string(std::strerror(errno)));
+    }
+    return {};
 }
 
 Status DbtMemo::reset() {

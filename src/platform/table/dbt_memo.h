@@ -54,6 +54,8 @@ class DbtMemo {
 
     // Empties the file down to its header (next free block 1), for a table that was emptied.
     Status reset();
+    // Flushes the memo file to the disk.
+    Status flush_to_disk();
     // Turns the memo file's exclusive open into a shared one in place.
     bool share() { return file_.share(); }
 

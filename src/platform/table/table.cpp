@@ -1,7 +1,11 @@
 // Opening and closing a table, its fields, and the header fields kept up to date.
 #include "platform/table/table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/fs/ascii_case.h"
 #include "platform/runtime/errors.h"
@@ -130,6 +134,16 @@ Status Table::share() {
                           "cannot turn the exclusive open into a shared one"};
     mode_ = fs::ShareMode::shared;
     return {};
+}
+
+Status Table::flush_to_disk() {
+    if (Status s = commit(); !s) return s;
+    if (!file_.is_open()) return {};
+    if (::fsync(file_.fd()) != 0) {
+        return fault(Fault::io_error,
+                     "cannot flush to the disk: " + std::string(std::strerror(errno)));
+    }
+    return memo_ ? memo_->flush_to_disk() : Status();
 }
 
 Status Table::commit() {

@@ -138,6 +138,9 @@ class Table {
     // Writes a changed record buffer, and the header's date (and count, exclusive mode). No
     // fsync: the other stations read through the same file and see the data at once.
     Status commit();
+    // Commits and then flushes the table file and its memo file to the disk: a table written
+    // beside an old one is on the disk before it takes the old one's name.
+    Status flush_to_disk();
     // Writes what is pending and turns an exclusive open into a shared one in place: the
     // station that held the table alone keeps it open throughout, so another station never
     // sees it unheld in between.
