@@ -1,17 +1,14 @@
 #include "db/maintenance/table_rebuild.h"
 
-#include <cstdio>
-
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/retry_wait.h"
 #include "db/primitives/step_support.h"
-#include "db/primitives/tworz.h"
+#include "db/primitives/structure_description.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
-#include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
-#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -21,8 +18,6 @@ namespace {
 constexpr int kSourceArea = 199;
 constexpr double kAppendSeconds = 1.0;
 constexpr double kAppendPause = 0.5;
-constexpr std::string_view kScratch = "xxx";
-constexpr int kLostRecordsSeconds = 10;
 
 // The folder part of a DOS name, with its separator ("26\12\" for "26\12\as"), or "".
 std::string folder_of(std::string_view name) {
@@ -44,19 +39,6 @@ table::Status append_within_a_second(Session& s, table::Table& t) {
         appended = t.append_blank();
     }
     return appended;
-}
-
-// Records a rebuild could not put back wait in xxx.dbf: before the next rebuild overwrites the
-// scratch table, they are kept under a dated name for the people who look after the data.
-void keep_earlier_scratch(Session& s) {
-    const std::string dbf = std::string(kScratch) + ".dbf";
-    if (!fs::file_exists(s.paths(), dbf)) return;
-    const int t = s.clock().seconds_of_day();
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", t / 3600, t / 60 % 60, t % 60);
-    const std::string kept = "XXX_" + format_yyyymmdd(s.clock().today()) + "_" + time;
-    (void)fs::rename_file(s.paths(), dbf, kept + ".DBF");
-    (void)fs::rename_file(s.paths(), std::string(kScratch) + ".dbt", kept + ".DBT");
 }
 
 }  // namespace
@@ -96,37 +78,44 @@ bool rebuild_table(Session& s, const RebuildPlan& plan) {
     table::Area& area = areas.current();
     if (!area.in_use()) return false;
 
-    const fs::Result<std::string> scratch = s.paths().resolve(std::string(kScratch) + ".dbf");
-    if (!scratch) return false;
-    keep_earlier_scratch(s);
+    // A second copy of the table (<name>_2.DBF, from a merge of two databases) joins it once,
+    // on a full rebuild.
+    const std::string second = folder_of(plan.table) + leaf_of(plan.table) + "_2";
+    const bool merge = plan.merge_second_copy && first_argument_begins(s, kFullRebuild) &&
+                       fs::file_exists(s.paths(), second + ".DBF");
+    if (merge) {
+        areas.select(kSourceArea);
+        const bool opened = NET_USE(s, second, "yy", false, 1);
+        areas.select(number);
+        if (!opened) return false;
+    }
+
     table::Scope scope;
     if (plan.skip_deleted) scope.condition = [](const table::Table& t) { return !t.deleted(); };
-    const bool copied =
-        static_cast<bool>(table::copy_to(area, scratch.value(), {}, scope, &s.clock()));
-    (void)areas.close(number);
-    if (!copied) {
-        return say_unavailable(s, plan.table);
-    }
-
-    if (!TWORZ(s, plan.description, true, state::station_number(s.vars()))) return false;
+    const table::ReplacementFill fill = [&](table::Area& fresh) -> table::Result<std::uint64_t> {
+        std::uint64_t meant = 0;
+        for (table::Area* from : {&area, merge ? &areas.area(kSourceArea) : nullptr}) {
+            if (from == nullptr) continue;
+            const table::Scope& taken = from == &area ? scope : table::Scope{};
+            table::Result<std::uint64_t> records = table::count_records(*from, taken);
+            if (!records) return records.error();
+            table::Result<table::AppendCounts> appended = table::append_from(fresh, *from, taken);
+            if (!appended) return appended.error();
+            meant += records.value();
+        }
+        return meant;
+    };
+    const bool replaced = replace_table(
+        s, plan.table, parse_structure_description(plan.description).fields, fill, number);
+    if (merge) (void)areas.close(kSourceArea);  // read only
     areas.select(number);
-    if (!NET_USE(s, plan.table, plan.alias, true, plan.attempts)) {
-        ui::OKNO_(
-            s.console(),
-            unavailable_text(plan.table) + " - rekordy sa w " + std::string(kScratch) + ".dbf",
-            Value::number(kLostRecordsSeconds));
-        return false;
-    }
-    APPEND_FROM(s, kScratch);
-    (void)fs::delete_file(s.paths(), std::string(kScratch) + ".dbf");
-    (void)fs::delete_file(s.paths(), std::string(kScratch) + ".dbt");
-
-    const std::string second = folder_of(plan.table) + leaf_of(plan.table) + "_2";
-    if (plan.merge_second_copy && first_argument_begins(s, kFullRebuild) &&
-        fs::file_exists(s.paths(), second + ".DBF")) {
-        if (APPEND_FROM(s, second)) {
-            (void)fs::delete_file(s.paths(), second + ".DB_");
-            (void)fs::rename_file(s.paths(), second + ".DBF", second + ".DB_");
+    if (!replaced) return false;
+    if (!NET_USE(s, plan.table, plan.alias, true, plan.attempts)) return false;
+    if (merge) {
+        // Merged once: the copy is set aside so that the next full rebuild does not add it again.
+        (void)fs::delete_file(s.paths(), second + ".DB_");  // an older copy set aside, if any
+        if (!fs::rename_file(s.paths(), second + ".DBF", second + ".DB_")) {
+            return say_unavailable(s, second + ".DBF");
         }
     }
     return true;

@@ -25,16 +25,17 @@ struct RebuildPlan {
     bool skip_deleted = true;  // records with the deleted flag are left behind
     int attempts = 20;         // exclusive open attempts after the creation
     // When the first argument (WWW) begins with "3" and the table's folder holds <name>_2.DBF,
-    // its records are appended too and the file is renamed to <name>_2.DB_ (merged once).
+    // its records go into the new table too and the file is renamed to <name>_2.DB_ (merged
+    // once).
     bool merge_second_copy = true;
 };
 
-// The table is open exclusively in the current work area. Copies its records to xxx.dbf in the
-// working directory, closes it, creates it anew with TWORZ (scratch number: the station), opens
-// it exclusively under plan.alias, appends xxx.dbf (APPEND_FROM) and deletes xxx.dbf; then the
-// second-copy merge. The table is left open exclusively in the same work area, without indexes:
-// the caller builds them. False after the message "Plik <table> niedostepny" when the new table
-// cannot be opened (the records stay in xxx.dbf), or when TWORZ failed (after its message).
+// The table is open exclusively in the current work area. Its records (and the second copy's)
+// are written into a table of the new layout beside it and counted, and only then does the new
+// table take its name (replace_table): a rebuild that cannot be finished (a full disk, a record
+// that cannot be read) leaves the old table as it was. The new table is opened exclusively under
+// plan.alias in the same work area, without indexes: the caller builds them. False after the
+// message naming the table when the replacement or the new table's open failed.
 bool rebuild_table(Session& s, const RebuildPlan& plan);
 
 }  // namespace vq5::db

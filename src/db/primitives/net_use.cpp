@@ -83,6 +83,31 @@ std::string unavailable_text(std::string_view name) {
     return "Plik " + std::string(name) + " niedostepny";
 }
 
+bool say_table_fault(Session& s, std::string_view name, const table::TableError& error) {
+    const std::string file(name);
+    switch (error.kind) {
+        case table::Fault::in_use:
+        case table::Fault::busy:
+        case table::Fault::not_locked:
+        case table::Fault::not_found:
+            ui::OKNO_(s.console(), unavailable_text(file));
+            return false;
+        case table::Fault::corrupt:
+            ui::OKNO_(s.console(), "Plik " + file + " uszkodzony",
+                      Value::number(kDamageMessageSeconds));
+            return false;
+        case table::Fault::io_error:
+            ui::OKNO_(s.console(), "Blad zapisu " + file, Value::number(kDamageMessageSeconds));
+            return false;
+        case table::Fault::bad_request:
+            throw RuntimeError(file + ": " + error.message());
+        case table::Fault::unreadable:
+            break;
+    }
+    ui::OKNO_(s.console(), "Plik " + file + " nieczytelny", Value::number(kDamageMessageSeconds));
+    return false;
+}
+
 bool NET_USE(Session& s, std::string_view file, std::string_view alias, bool exclusive, int wait) {
     Console& console = s.console();
     KeptMessageArea kept(console);

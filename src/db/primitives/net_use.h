@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/session/session.h"
+#include "platform/table/table_error.h"
 
 namespace vq5::db {
 
@@ -24,5 +25,11 @@ bool NET_USE(Session& s, std::string_view file, std::string_view alias, bool exc
 
 // The message of a table (or file) that cannot be had: "Plik <name> niedostepny".
 std::string unavailable_text(std::string_view name);
+
+// Tells the station why a step could not go on with a table it had open (a record that cannot
+// be read, a full disk, a table another station holds): "Plik <name> uszkodzony", "Blad zapisu
+// <name>", "Plik <name> niedostepny" or "Plik <name> nieczytelny"; damage and failed writes
+// stay three seconds in red. Always false, so that a step can return it.
+bool say_table_fault(Session& s, std::string_view name, const table::TableError& error);
 
 }  // namespace vq5::db

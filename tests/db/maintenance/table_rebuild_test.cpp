@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/catalog/catalog_partners.h"
 #include "db/db_session.h"
 #include "db/primitives/net_use.h"
@@ -91,11 +93,26 @@ TEST_F(RebuildTest, SecondCopyWaitsWithoutArgument3) {
     EXPECT_TRUE(fs::file_exists(db.s().paths(), "26\\12\\zd_2.DBF"));
 }
 
-TEST_F(RebuildTest, RecordsLeftFromAFailedRebuildAreKeptUnderADatedName) {
+// The rebuild writes beside the table under this station's own name and needs no shared
+// scratch table: records another run left in xxx.dbf stay where they are.
+TEST_F(RebuildTest, NoScratchTableOfAnotherRunIsTouched) {
     db.make_table("xxx.dbf", kOldSuppliers, 7);
     ASSERT_TRUE(rebuild_table(db.s(), plan()));
-    EXPECT_EQ(db.records_in("XXX_20260315_120037.DBF"), 7u);
+    EXPECT_EQ(db.records_in("xxx.dbf"), 7u);
     EXPECT_EQ(db.s().areas().current().table().record_count().value(), 2u);
+    EXPECT_FALSE(fs::file_exists(db.s().paths(), "26\\12\\zd$03.dbf"));
+}
+
+// A rebuild that cannot write its new table (another station holds the name it writes under)
+// leaves the register as it was and says which table failed.
+TEST_F(RebuildTest, AFailedRebuildLeavesTheTableAsItWas) {
+    db.make_table("26/12/zd$03.dbf", kOldSuppliers, 1);
+    auto& seen = db.watch_message_row();
+    EXPECT_FALSE(rebuild_table(db.s(), plan()));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Plik 26\\12\\zd.dbf niedostepny"), seen.end());
+    (void)db.s().areas().close(103);
+    EXPECT_EQ(db.records_in("26/12/zd.dbf"), 3u);
+    EXPECT_EQ(db.records_in("26/12/zd$03.dbf"), 1u);
 }
 
 TEST(AppendFrom, MissingTableIsSaidTwiceAndRefused) {

@@ -1,0 +1,36 @@
+#include "db/primitives/table_replacement.h"
+
+#include "db/primitives/name_text.h"
+#include "db/primitives/net_use.h"
+#include "platform/runtime/errors.h"
+#include "state/station.h"
+
+namespace vq5::db {
+
+namespace {
+
+// The new table is written in a scratch area, as TWORZ's scratch tables are.
+constexpr int kFirstScratchArea = 88;
+constexpr int kLastScratchArea = 98;
+
+}  // namespace
+
+bool replace_table(Session& s, std::string_view table, const std::vector<table::FieldDef>& fields,
+                   const table::ReplacementFill& fill, int old_area, CallSite site) {
+    const std::string file = table_file_name(table);
+    const fs::Result<std::string> path = s.paths().resolve(file);
+    if (!path)
+        return say_table_fault(
+            s, file, table::make_fault(table::Fault::not_found, file, path.error().message));
+    const std::optional<int> scratch = s.areas().first_free(kFirstScratchArea, kLastScratchArea);
+    if (!scratch) throw RuntimeError("no free work area among 88 to 98 to replace " + file);
+
+    const table::Replacement replacement{path.value(), fields,
+                                         STR2(state::station_number(s.vars())), *scratch, old_area};
+    const table::Status replaced = table::replace_table(s.areas(), replacement, fill, &s.clock());
+    if (!replaced) return say_table_fault(s, file, replaced.error());
+    if (is_traced_table(table)) write_creation_trace(s, creation_trace_line(s, table, site));
+    return true;
+}
+
+}  // namespace vq5::db

@@ -1,0 +1,25 @@
+// Replacing a table of the data directory as a whole, the one way every step does it: the
+// engine's safe replacement (written beside under this station's own name, counted, flushed,
+// renamed over the old table), the creation trace of the period document tables, and the
+// station told which table failed and why.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "db/primitives/creation_trace.h"
+#include "platform/session/session.h"
+#include "platform/table/table_replace.h"
+
+namespace vq5::db {
+
+// Replaces `table` (a DOS name without ".dbf", e.g. "26\12\dow") by a table of `fields` that
+// `fill` writes, giving the number of records it meant to write. The old table open in
+// `old_area` (0: none is open) is closed before the new one takes its name; the current work
+// area stays selected. True when the new table took its place. False, after say_table_fault
+// named the table, with the old table exactly as it was and nothing left beside it.
+bool replace_table(Session& s, std::string_view table, const std::vector<table::FieldDef>& fields,
+                   const table::ReplacementFill& fill, int old_area = 0,
+                   CallSite site = CallSite::here());
+
+}  // namespace vq5::db
