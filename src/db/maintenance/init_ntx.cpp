@@ -4,6 +4,7 @@
 #include "db/maintenance/auxiliary_steps.h"
 #include "db/maintenance/document_steps.h"
 #include "db/maintenance/init_ntx_steps.h"
+#include "db/maintenance/left_replacements.h"
 #include "db/maintenance/partner_steps.h"
 #include "db/maintenance/stock_item_step.h"
 #include "db/maintenance/transfer_queue.h"
@@ -219,6 +220,7 @@ bool INIT_NTX(Session& s, std::string_view) {
     (void)fs::delete_file(s.paths(), "koniec.txt");
     find_month_folder(s, hh);
     s.vars().set("HH", Value::text(hh));
+    take_up_left_replacements(s, hh);
     tidy_work_folders(s, hh);
     const std::string report_file = "rob\\wydruk" + STR2(state::station_number(s.vars())) + ".prn";
     s.vars().set("PLIK", Value::text(report_file));

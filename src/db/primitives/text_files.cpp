@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/fs/fd_io.h"
 #include "platform/fs/folders.h"
+#include "platform/runtime/date.h"
 
 namespace vq5::db {
 
@@ -47,6 +49,15 @@ std::string_view folder_of(std::string_view file) {
 }
 
 }  // namespace
+
+void log_error(Session& s, std::string_view text) {
+    const int now = s.clock().seconds_of_day();
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now / 3600 % 24, now / 60 % 60);
+    // The single vertical line of the box-drawing characters.
+    DOKLEJ_TXT(s, "bledy.txt",
+               format_dmy(s.clock().today()) + ", " + hhmm + " \xB3 " + std::string(text));
+}
 
 void DOKLEJ_TXT(Session& s, std::string_view file, std::string_view line) {
     std::string bytes(line);

@@ -15,6 +15,11 @@ namespace vq5::db {
 // written.
 void DOKLEJ_TXT(Session& s, std::string_view file, std::string_view line);
 
+// Appends a dated line to the error log bledy.txt, which the people who look after the data
+// read: the date, the time and the text, "13.12.2026, 14:05 | <text>" with the box-drawing
+// vertical line of code page 852 for the bar.
+void log_error(Session& s, std::string_view text);
+
 // Appends the non-empty lines of text file `source` to the end of the existing text file
 // `target`, each with CR LF, at most `limit` of them when a limit is given. A line ends at CR
 // LF and holds at most 1000 bytes (a longer one comes over in pieces of 1000); a last line

@@ -21,15 +21,12 @@ namespace vq5::db {
 
 namespace {
 
-constexpr std::string_view kErrorLog = "bledy.txt";
 constexpr double kMessageSeconds = 5;
 constexpr double kAloneLockSeconds = 10;
 constexpr double kSharedLockSeconds = 20;
 constexpr int kAbandonedRow = 20;
 constexpr int kWorkingRow = 21;
 constexpr int kSlotListCol = 30;
-// The single vertical line of the box-drawing characters.
-constexpr std::string_view kLogBar = " \xB3 ";
 
 void ask_for_index_rebuild(Session& s, bool rebuild) {
     s.vars().set("INDEKSOWAC", Value::logical(rebuild));
@@ -50,13 +47,6 @@ int refuse(Session& s, std::string_view text, const Value& mode) {
     s.areas().select(kCompanyArea);
     ui::OKNO_(s.console(), text, mode);
     return 0;
-}
-
-std::string log_line(Session& s, std::string_view taken) {
-    const int now = s.clock().seconds_of_day();
-    char hhmm[8];
-    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now / 3600 % 24, now / 60 % 60);
-    return format_dmy(s.clock().today()) + ", " + hhmm + std::string(kLogBar) + std::string(taken);
 }
 
 std::string current_period(Session& s) {
@@ -84,7 +74,7 @@ int sign_on_alone(Session& s, bool called_without_mode) {
     const std::string taken = taken_slots(slot_string(rebuilt));
     if (!taken.empty()) {
         s.console().say(kAbandonedRow, kSlotListCol, taken + " - zle wyszedl z programu");
-        DOKLEJ_TXT(s, kErrorLog, log_line(s, taken));
+        log_error(s, taken);
         ask_for_index_rebuild(s, true);
     } else if (called_without_mode) {
         ask_for_index_rebuild(s, true);
