@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/demo/demo_generator.h"
+#include "cli/demo/demo_old_layouts.h"
 #include "platform/runtime/clock.h"
 
 namespace vq5::demo {
@@ -15,11 +16,13 @@ int demo_main(int argc, char** argv) {
     const auto options = parse_demo_args(args, SystemClock().today(), error);
     if (!options) {
         std::cerr << "vq5_demo: " << error << "\n"
-                  << "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real]\n";
+                  << "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] "
+                     "[--old-layouts]\n";
         return 2;
     }
     DemoSummary summary;
-    if (!write_demo_directory(*options, summary, error)) {
+    if (!write_demo_directory(*options, summary, error) ||
+        (options->old_layouts && !write_old_layouts(options->dir, options->date, error))) {
         std::cerr << "vq5_demo: " << error << "\n";
         return 1;
     }

@@ -55,6 +55,8 @@ std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args,
                 error = "size must be demo or real: " + v;
                 return std::nullopt;
             }
+        } else if (a == "--old-layouts") {
+            o.old_layouts = true;
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;

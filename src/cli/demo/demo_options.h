@@ -1,4 +1,5 @@
-// The command line of the demo generator: DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real].
+// The command line of the demo generator: DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real]
+// [--old-layouts].
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,10 @@ namespace vq5::demo {
 
 struct DemoOptions {
     std::string dir;
-    JulianDay date = 0;      // the day the data set is made for; its month is the current one
-    std::uint32_t seed = 1;  // the same seed gives the same files
-    bool real_size = false;  // 100,000 items and a million document lines (benchmarks)
+    JulianDay date = 0;        // the day the data set is made for; its month is the current one
+    std::uint32_t seed = 1;    // the same seed gives the same files
+    bool real_size = false;    // 100,000 items and a million document lines (benchmarks)
+    bool old_layouts = false;  // tables as a long-unmaintained installation has them
 };
 
 // The options, or nullopt with `error` set. Without --date the day is `today`.

@@ -184,7 +184,7 @@ TEST_F(DemoDirectory, AnIndependentReaderReadsCompanyAndItems) {
 struct ArgsCase {
     std::vector<std::string> args;
     bool ok;
-    std::string expected;  // the error, or "dir seed real yyyymmdd"
+    std::string expected;  // the error, or "dir seed real yyyymmdd" (and " old" for old layouts)
 };
 
 class DemoArgs : public ::testing::TestWithParam<ArgsCase> {};
@@ -196,7 +196,7 @@ TEST_P(DemoArgs, AreReadOrRefused) {
     ASSERT_EQ(o.has_value(), c.ok) << error;
     if (o) {
         EXPECT_EQ(o->dir + " " + std::to_string(o->seed) + " " + (o->real_size ? "real" : "demo") +
-                      " " + format_yyyymmdd(o->date),
+                      " " + format_yyyymmdd(o->date) + (o->old_layouts ? " old" : ""),
                   c.expected);
     } else {
         EXPECT_EQ(error, c.expected);
@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"--seed", "42", "d", "--date", "2025-12-31", "--size", "real"},
                  true,
                  "d 42 real 20251231"},
+        ArgsCase{{"d", "--old-layouts"}, true, "d 1 demo 20260520 old"},
         ArgsCase{{}, false, "no directory given"},
         ArgsCase{{"d", "e"}, false, "more than one directory given"},
         ArgsCase{{"d", "--date", "2025-02-30"}, false, "not a date (YYYY-MM-DD): 2025-02-30"},
