@@ -23,10 +23,31 @@ std::string errno_text(int err) {
     return std::strerror(err);
 }
 
+// The header bytes a change writes: version counter, root and free chain head.
+constexpr std::size_t kFrontBytes = ntx_journal::kFrontSize;
+static_assert(kFrontBytes == ntx_header::kItemSize - ntx_header::kVersion);
+
+void encode_front(const NtxHeader& h, std::uint8_t* out) {
+    put_u16(out, h.version);
+    put_u32(out + (ntx_header::kRoot - ntx_header::kVersion), h.root);
+    put_u32(out + (ntx_header::kFreeHead - ntx_header::kVersion), h.free_head);
+}
+
+void decode_front(const std::uint8_t* in, NtxHeader& h) {
+    h.version = get_u16(in);
+    h.root = get_u32(in + (ntx_header::kRoot - ntx_header::kVersion));
+    h.free_head = get_u32(in + (ntx_header::kFreeHead - ntx_header::kVersion));
+}
+
 }  // namespace
 
 NtxPager::NtxPager(std::string path, fs::SharedFile file, const Options& options)
-    : path_(std::move(path)), file_(std::move(file)), fd_(file_.fd()), options_(options) {}
+    : path_(std::move(path)),
+      file_(std::move(file)),
+      fd_(file_.fd()),
+      options_(options),
+      write_hook_(options.write_hook),
+      journal_(path_, options.read_only, &write_hook_) {}
 
 // Closing the file (file_) drops every lock of this open file.
 NtxPager::~NtxPager() = default;
@@ -154,29 +175,226 @@ NtxPager::Operation::Operation(NtxPager& pager, Mode mode) : pager_(pager), mode
             return;
         }
     }
+    if (pager.held_) {
+        borrowed_ = true;
+        return;
+    }
     status_ = pager.lock(mode);
     if (!status_) return;
     locked_ = true;
     status_ = pager.refresh_header();
     if (!status_) return;
-    if (mode == Mode::write) {
-        pager.saved_header_ = pager.header_;
-        pager.writing_ = true;
-    }
+    status_ = pager.settle_journal(mode, wants_undo_);
+    if (!status_ || wants_undo_) return;
+    if (mode == Mode::write) status_ = pager.begin_write();
 }
 
 NtxPager::Operation::~Operation() {
-    if (mode_ == Mode::write && pager_.writing_ && !committed_) pager_.drop_changes();
+    if (mode_ == Mode::write && pager_.writing_) {
+        // Changes made in memory and never committed are forgotten.
+        if (!pager_.dirty_.empty() || !pager_.freed_.empty() ||
+            pager_.header_.root != pager_.saved_header_.root ||
+            pager_.header_.free_head != pager_.saved_header_.free_head) {
+            pager_.drop_changes();
+        }
+    }
+    if (borrowed_) return;
+    if (mode_ == Mode::write && pager_.writing_) (void)pager_.finish_journal();
     pager_.writing_ = false;
     pager_.file_end_.reset();
+    pager_.note_.reset();
     if (locked_) pager_.unlock();
 }
 
 Status NtxPager::Operation::commit() {
-    committed_ = true;
     Status s = pager_.write_changes();
     if (!s) pager_.drop_changes();
-    pager_.writing_ = false;
+    return s;
+}
+
+Status NtxPager::settle_journal(Mode mode, bool& wants_undo) {
+    Result<bool> live = journal_.live();
+    if (!live.ok()) return live.error();
+    if (!live.value()) return {};
+    // A live journal under our index lock: its writer died, or failed and could not undo
+    // its change; a writer still there holds the journal's lock byte.
+    const bool may_write = !options_.read_only;
+    if (!journal_.try_lock(may_write ? fs::LockKind::write : fs::LockKind::read)) {
+        return fault(Fault::busy, -1,
+                     "another station has not yet undone its unfinished change of the index");
+    }
+    Result<std::optional<NtxJournalRecord>> read = journal_.read();
+    if (!read.ok()) {
+        journal_.unlock();
+        return read.error();
+    }
+    std::optional<NtxJournalRecord>& record = read.value();
+    // A journal cut short was never followed by a page write; one the file no longer
+    // matches was left before the index was built anew (or changed by a program that knows
+    // no journal): either way there is nothing of it to undo.
+    if (!record || !file_matches(*record)) {
+        Status s;
+        if (may_write) s = journal_.mark_empty();
+        journal_.unlock();
+        return s;
+    }
+    if (!may_write) {
+        show_old_pages(*record);
+        journal_.unlock();
+        return {};
+    }
+    if (mode == Mode::read) {
+        journal_.unlock();
+        wants_undo = true;
+        return {};
+    }
+    Status s = put_back(*record);
+    if (s) s = journal_.mark_empty();
+    journal_.unlock();
+    if (!s) return s;
+    record->pages.clear();
+    undone_ = std::move(record);
+    return {};
+}
+
+// Every page the journal names holds its old image or the one the change meant to write,
+// and the header front one of the two: the file is as the dead writer left it.
+bool NtxPager::file_matches(const NtxJournalRecord& r) {
+    auto read_whole = [&](std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+        Result<std::size_t> got = read_at(fd_, path_, offset, reinterpret_cast<char*>(out), size);
+        return got.ok() && got.value() == size;
+    };
+    std::uint8_t front[kFrontBytes];
+    if (!read_whole(ntx_header::kVersion, front, kFrontBytes)) return false;
+    if (std::memcmp(front, r.front_before, kFrontBytes) != 0 &&
+        std::memcmp(front, r.front_after, kFrontBytes) != 0) {
+        return false;
+    }
+    std::uint8_t image[kNtxPageSize];
+    for (const NtxJournalPage& page : r.pages) {
+        if (!read_whole(page.offset, image, kNtxPageSize)) return false;
+        if (std::memcmp(image, page.old_image.data(), kNtxPageSize) != 0 &&
+            fnv1a64(image, kNtxPageSize) != page.new_hash) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the old images back, cuts the pages the change added and puts the header front
+// back: the tree exactly as before the change. Harmless to repeat.
+Status NtxPager::put_back(const NtxJournalRecord& r) {
+    for (const NtxJournalPage& page : r.pages) {
+        if (Status s = write_page_at(page.offset, page.old_image.data(), kNtxPageSize); !s) {
+            return s;
+        }
+    }
+    Result<std::uint64_t> size = file_size(fd_, path_);
+    if (!size.ok()) return size.error();
+    if (size.value() > r.old_file_size) {
+        if (write_hook_ && write_hook_()) {
+            return fault(Fault::io_error, r.old_file_size, "truncate failed: injected");
+        }
+        if (Status s = truncate_to(fd_, path_, r.old_file_size); !s) return s;
+    }
+    if (Status s = write_page_at(ntx_header::kVersion, r.front_before, kFrontBytes); !s) return s;
+    cache_.clear();
+    dirty_.clear();
+    freed_.clear();
+    decode_front(r.front_before, header_);
+    saved_header_ = header_;
+    cached_version_ = header_.version;
+    ++generation_;
+    return {};
+}
+
+// A reader that may not write sees the tree as it was before the dead station's change:
+// the old images stand in for the pages, the old header front for the file's.
+void NtxPager::show_old_pages(const NtxJournalRecord& r) {
+    cache_.clear();
+    decode_front(r.front_before, header_);
+    for (const NtxJournalPage& page : r.pages) {
+        NtxPage p;
+        if (decode_ntx_page(page.old_image.data(), page.offset, header_, p)) continue;
+        cache_.emplace(page.offset, std::move(p));
+    }
+    cached_version_ = header_.version;
+    ++generation_;
+}
+
+Status NtxPager::journal_append(std::uint32_t table_count) {
+    Journaled j;
+    j.record.kind = NtxJournalKind::append;
+    j.record.table_count = table_count;
+    j.record.key_before.assign(header_.key_size, ' ');
+    j.record.key_after = j.record.key_before;
+    Result<std::uint64_t> size = file_size(fd_, path_);
+    if (!size.ok()) return size.error();
+    j.record.old_file_size = static_cast<std::uint32_t>(size.value());
+    encode_front(header_, j.record.front_before);
+    encode_front(header_, j.record.front_after);
+    if (!journal_.try_lock(fs::LockKind::write)) {
+        return fault(Fault::busy, -1, "index journal locked by another station");
+    }
+    if (Status s = journal_.write(encode_ntx_journal(j.record)); !s) {
+        journal_.unlock();
+        return s;
+    }
+    j.written = true;
+    journaled_ = std::move(j);
+    return {};
+}
+
+Status NtxPager::begin_write() {
+    saved_header_ = header_;
+    writing_ = true;
+    return {};
+}
+
+void NtxPager::describe_change(NtxJournalKind kind, std::uint32_t recno, std::string_view before,
+                               std::string_view after, std::uint32_t table_count) {
+    note_ = Note{kind, recno, std::string(before), std::string(after), table_count};
+}
+
+Status NtxPager::hold() {
+    if (held_) return fault(Fault::bad_request, -1, "index already held");
+    {
+        // The operation takes the lock and undoes what a dead station left; the hold keeps
+        // the lock past it.
+        Operation op(*this, Mode::write);
+        if (!op.status()) return op.status();
+        op.locked_ = false;
+        op.borrowed_ = true;
+    }
+    held_ = true;
+    return {};
+}
+
+Status NtxPager::end_change() {
+    return finish_journal();
+}
+
+Status NtxPager::release() {
+    if (!held_) return {};
+    held_ = false;
+    if (!dirty_.empty() || !freed_.empty()) drop_changes();
+    Status s = finish_journal();
+    writing_ = false;
+    file_end_.reset();
+    note_.reset();
+    unlock();
+    return s;
+}
+
+// The journal of the finished (or abandoned) change is marked empty; when that cannot be
+// written it stays live, and the next station's undo followed by its look at the record
+// makes the index agree with the table all the same.
+Status NtxPager::finish_journal() {
+    if (!journaled_) return {};
+    Status s;
+    if (journaled_->written) s = journal_.mark_empty();
+    journal_.unlock();
+    journaled_.reset();
     return s;
 }
 
@@ -189,45 +407,128 @@ void NtxPager::drop_changes() {
     ++generation_;
 }
 
+Status NtxPager::write_page_at(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
+    if (write_hook_ && write_hook_()) {
+        return fault(Fault::io_error, static_cast<std::int64_t>(offset), "write failed: injected");
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fault(Fault::io_error, static_cast<std::int64_t>(offset),
+                         "cannot write: " + errno_text(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
 Status NtxPager::write_changes() {
     if (dirty_.empty() && freed_.empty() && header_.root == saved_header_.root &&
         header_.free_head == saved_header_.free_head) {
         return {};
     }
-    auto write_at = [&](std::uint64_t offset, const std::uint8_t* bytes,
-                        std::size_t size) -> Status {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n =
-                ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return fault(Fault::io_error, static_cast<std::int64_t>(offset),
-                             "cannot write: " + errno_text(errno));
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return {};
+    // Every page image first, so the journal can name what each page will hold.
+    struct Write {
+        std::uint32_t offset;
+        std::size_t at;  // in images
     };
-    std::uint8_t image[kNtxPageSize];
+    std::vector<Write> writes;
+    writes.reserve(dirty_.size() + freed_.size());
+    std::vector<std::uint8_t> images((dirty_.size() + freed_.size()) * kNtxPageSize, 0);
     for (std::uint32_t off : dirty_) {
         if (freed_.count(off) != 0) continue;
-        encode_ntx_page(cache_.at(off), header_.max_items, image);
-        if (Status s = write_at(off, image, kNtxPageSize); !s) return s;
+        const std::size_t at = writes.size() * kNtxPageSize;
+        encode_ntx_page(cache_.at(off), header_.max_items, images.data() + at);
+        writes.push_back({off, at});
     }
     for (const auto& [off, next] : freed_) {
-        std::memset(image, 0, kNtxPageSize);
-        put_u32(image, next);
-        if (Status s = write_at(off, image, kNtxPageSize); !s) return s;
+        const std::size_t at = writes.size() * kNtxPageSize;
+        put_u32(images.data() + at, next);
+        writes.push_back({off, at});
+    }
+    NtxHeader after = header_;
+    after.version = static_cast<std::uint16_t>(header_.version + 1);
+
+    // The journal: the old image of every page this change overwrites (pages past the old
+    // end of the file are new and simply cut away on undo), and the header as before.
+    if (!journaled_) {
+        Journaled j;
+        Result<std::uint64_t> size = file_size(fd_, path_);
+        if (!size.ok()) return size.error();
+        j.record.old_file_size = static_cast<std::uint32_t>(size.value());
+        encode_front(saved_header_, j.record.front_before);
+        if (note_) {
+            j.record.kind = note_->kind;
+            j.record.recno = note_->recno;
+            j.record.key_before = note_->before;
+            j.record.key_after = note_->after;
+            j.record.table_count = note_->table_count;
+        }
+        j.record.key_before.resize(header_.key_size, ' ');
+        j.record.key_after.resize(header_.key_size, ' ');
+        journaled_ = std::move(j);
+    } else if (note_) {
+        // Later changes of a hold: the record stays the one the hold began with.
+        if (note_->recno != 0) journaled_->record.recno = note_->recno;
+        journaled_->record.key_after = note_->after;
+        journaled_->record.key_after.resize(header_.key_size, ' ');
+    }
+    note_.reset();
+    Journaled& j = *journaled_;
+    for (const Write& w : writes) {
+        const std::uint64_t hash = fnv1a64(images.data() + w.at, kNtxPageSize);
+        if (auto it = j.at.find(w.offset); it != j.at.end()) {
+            j.record.pages[it->second].new_hash = hash;
+            continue;
+        }
+        if (w.offset >= j.record.old_file_size) continue;
+        NtxJournalPage page;
+        page.offset = w.offset;
+        page.new_hash = hash;
+        page.old_image.resize(kNtxPageSize);
+        if (Status s = read_exact(w.offset, page.old_image.data(), kNtxPageSize, "page"); !s) {
+            return s;
+        }
+        j.at.emplace(w.offset, j.record.pages.size());
+        j.record.pages.push_back(std::move(page));
+    }
+    encode_front(after, j.record.front_after);
+    if (!j.written && !journal_.try_lock(fs::LockKind::write)) {
+        return fault(Fault::busy, -1, "index journal locked by another station");
+    }
+    if (Status s = journal_.write(encode_ntx_journal(j.record)); !s) {
+        if (!j.written) {
+            journal_.unlock();
+            journaled_.reset();
+        }
+        return s;
+    }
+    j.written = true;
+
+    Status written;
+    for (const Write& w : writes) {
+        written = write_page_at(w.offset, images.data() + w.at, kNtxPageSize);
+        if (!written) break;
     }
     // Only the version counter, root and free chain change: the rest of the header (and
     // whatever later writers keep after the unique flag) stays as it is.
-    header_.version = static_cast<std::uint16_t>(header_.version + 1);
-    std::uint8_t front[ntx_header::kItemSize - ntx_header::kVersion];
-    put_u16(front, header_.version);
-    put_u32(front + (ntx_header::kRoot - ntx_header::kVersion), header_.root);
-    put_u32(front + (ntx_header::kFreeHead - ntx_header::kVersion), header_.free_head);
-    if (Status s = write_at(ntx_header::kVersion, front, sizeof front); !s) return s;
+    if (written) written = write_page_at(ntx_header::kVersion, j.record.front_after, kFrontBytes);
+    if (!written) {
+        // Put the tree back as it was while we still can; if even that fails the journal
+        // stays live and our lock on it with it, and the next operation (ours, or another
+        // station's once we are gone) undoes the change.
+        if (put_back(j.record)) {
+            (void)finish_journal();
+        } else {
+            journaled_.reset();  // live, and still locked by us
+        }
+        return written;
+    }
+    header_.version = after.version;
+    saved_header_ = header_;
     dirty_.clear();
     freed_.clear();
     cached_version_ = header_.version;

@@ -1,7 +1,10 @@
 // Page access of one open index file: the index lock taken per operation (retried for a
 // bounded time), the header re-read under it, a cache of decoded pages that is dropped as
 // soon as the header's version counter moved, and the pages an operation changed, written
-// together with the bumped counter at its end - or not at all when it fails.
+// together with the bumped counter at its end - or not at all when it fails. Every change
+// goes through the rollback journal beside the file: the old images first, then the pages,
+// then the journal is marked empty; a change a dead station left half-written is undone by
+// the next operation that takes the lock, before it looks at any page.
 #pragma once
 
 #include <chrono>
@@ -14,6 +17,7 @@
 
 #include "platform/fs/shared_file.h"
 #include "platform/table/ntx_format.h"
+#include "platform/table/ntx_journal.h"
 
 namespace vq5::table {
 
@@ -25,6 +29,7 @@ class NtxPager {
         bool exclusive = false;
         bool read_only = false;
         std::chrono::milliseconds lock_wait{2000};
+        NtxWriteHook write_hook;  // tests only: see NtxWriteHook
     };
 
     // Opens the file, takes its share-mode lock and reads the header.
@@ -42,8 +47,9 @@ class NtxPager {
     // of ours, or the cache dropped because the file changed elsewhere.
     std::uint64_t generation() const { return generation_; }
 
-    // One operation: the lock, the fresh header, and at the end either commit() (writes) or
-    // nothing (drops what the operation changed in memory).
+    // One operation: the lock, the fresh header (a dead station's change undone first), and
+    // at the end commit() (writes) or nothing (drops what the operation changed in memory).
+    // Inside a hold (below) an operation uses the hold's lock.
     class Operation {
       public:
         Operation(NtxPager& pager, Mode mode);
@@ -51,16 +57,47 @@ class NtxPager {
         Operation(const Operation&) = delete;
         Operation& operator=(const Operation&) = delete;
         const Status& status() const { return status_; }
-        // Writes the changed pages, then the header with its version counter bumped.
+        // A read found a dead station's change that only a write operation may undo; the
+        // caller runs one and tries again.
+        bool wants_undo() const { return wants_undo_; }
+        // Writes the journal, the changed pages, then the header with its version counter
+        // bumped; the journal is marked empty unless a hold keeps it live. May be called
+        // again in the same operation for a further change.
         Status commit();
 
       private:
+        friend class NtxPager;
         NtxPager& pager_;
         Mode mode_;
         Status status_;
         bool locked_ = false;
-        bool committed_ = false;
+        bool borrowed_ = false;  // inside a hold
+        bool wants_undo_ = false;
     };
+
+    // What the journal says about the next commit: the record it is about and its keys.
+    void describe_change(NtxJournalKind kind, std::uint32_t recno, std::string_view before,
+                         std::string_view after, std::uint32_t table_count = 0);
+
+    // A hold keeps the write lock, and the journal live once written, from hold() to
+    // release(): a station that dies in between has every change of the hold undone by the
+    // next one, and the record named brought in line with its table.
+    Status hold();
+    Status release();
+    // In a hold, before the table's append: a journal with no page yet naming the table's
+    // record count, so that an append the station made but never indexed is found too.
+    Status journal_append(std::uint32_t table_count);
+    // Marks the journal of the changes committed so far empty (the lock stays).
+    Status end_change();
+    bool held() const { return held_; }
+
+    // The change of a dead station undone by the last operation that took the lock, for the
+    // index to bring the record it names in line with its table; taken once.
+    std::optional<NtxJournalRecord> take_undone() {
+        auto r = std::move(undone_);
+        undone_.reset();
+        return r;
+    }
 
     // A page of the tree, from the cache or the file (checked on reading).
     Result<NtxPage*> page(std::uint32_t offset);
@@ -86,6 +123,15 @@ class NtxPager {
     Status refresh_header();
     void drop_changes();
     Status write_changes();
+    Status begin_write();
+    // Looks at the journal under the lock: a dead station's live change is undone (writable
+    // files), or its old pages are read in place of the file's (read-only files).
+    Status settle_journal(Mode mode, bool& wants_undo);
+    bool file_matches(const NtxJournalRecord& r);
+    Status put_back(const NtxJournalRecord& r);
+    void show_old_pages(const NtxJournalRecord& r);
+    Status write_page_at(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size);
+    Status finish_journal();
     Status read_exact(std::uint64_t offset, std::uint8_t* buf, std::size_t size,
                       std::string_view what);
 
@@ -103,6 +149,26 @@ class NtxPager {
     std::optional<std::uint64_t> file_end_;                   // known during a write operation
     std::optional<TableError> damaged_;
     bool writing_ = false;
+
+    NtxWriteHook write_hook_;
+    NtxJournal journal_;
+    // The change the journal describes: from the first commit of an operation (or the start
+    // of a hold) until the journal is marked empty.
+    struct Journaled {
+        NtxJournalRecord record;                            // pages hold the old images
+        std::unordered_map<std::uint32_t, std::size_t> at;  // page offset -> index in pages
+        bool written = false;                               // live in the journal file
+    };
+    std::optional<Journaled> journaled_;
+    std::optional<NtxJournalRecord> undone_;
+    bool held_ = false;
+    struct Note {
+        NtxJournalKind kind = NtxJournalKind::insert;
+        std::uint32_t recno = 0;
+        std::string before, after;
+        std::uint32_t table_count = 0;
+    };
+    std::optional<Note> note_;
 };
 
 }  // namespace vq5::table

@@ -105,6 +105,12 @@ class Table {
     // Reads the current record again from the file.
     Status reread() { return go_to(recno(), Fetch::fresh); }
 
+    // --- The file as it is, whatever this table holds in its buffer ---
+    // Whole records the file counts now (the header's count, cut to the records there).
+    Result<std::uint32_t> stored_count();
+    // Record `recno` as the file holds it; nullopt past stored_count().
+    Result<std::optional<std::string>> stored_record(std::uint32_t recno);
+
     // --- The current record ---
     std::string_view raw_record() const { return rec_; }
     std::string_view raw_field(int index) const;
@@ -131,6 +137,9 @@ class Table {
     // Writes a changed record buffer, and the header's date (and count, exclusive mode). No
     // fsync: the other stations read through the same file and see the data at once.
     Status commit();
+    // Writes a changed record buffer only: an index change held open until its record is in
+    // the file (see NtxIndex::hold).
+    Status write_record() { return flush(); }
     // Writes what is pending and turns an exclusive open into a shared one in place: the
     // station that held the table alone keeps it open throughout, so another station never
     // sees it unheld in between.
