@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/table/file_io.h"
 
@@ -15,21 +19,47 @@ using namespace ntx_journal;
 NtxJournal::NtxJournal(std::string index_path, bool read_only, const NtxWriteHook* hook)
     : path_(ntx_journal_path(index_path)), read_only_(read_only), hook_(hook) {}
 
+// The journal is there only while a station has the index open for writing (or one was
+// killed): the last writer to close an empty journal removes it, so a data folder at rest
+// holds only the files other programs know.
 NtxJournal::~NtxJournal() {
-    if (fd_ >= 0) ::close(fd_);  // drops the lock byte with the open file
+    if (fd_ < 0) return;
+    if (!read_only_ && !locked_ && fs::try_ofd_lock(fd_, kPresenceOffset, 1, fs::LockKind::write)) {
+        Result<bool> live_now = live();
+        if (live_now.ok() && !live_now.value()) ::unlink(path_.c_str());
+    }
+    ::close(fd_);  // drops the lock bytes with the open file
 }
 
 Status NtxJournal::ensure_open() {
     if (fd_ >= 0) return {};
     const int flags = read_only_ ? O_RDONLY : O_RDWR | O_CREAT;
-    do {
-        fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0 && !(read_only_ && errno == ENOENT)) {
-        return make_fault(Fault::unreadable, path_,
-                          std::string("cannot open the index journal: ") + std::strerror(errno));
+    // Every open holds the presence byte for reading; the last one out takes it for writing
+    // before it removes the file. An open that lands on a file just removed finds the name
+    // gone or another file under it, and opens again.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        do {
+            fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            if (read_only_ && errno == ENOENT) return {};
+            return make_fault(
+                Fault::unreadable, path_,
+                std::string("cannot open the index journal: ") + std::strerror(errno));
+        }
+        if (fs::try_ofd_lock(fd_, kPresenceOffset, 1, fs::LockKind::read)) {
+            struct stat held {
+            }, named{};
+            if (::fstat(fd_, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+                held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+                return {};
+            }
+        }
+        ::close(fd_);
+        fd_ = -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    return {};
+    return make_fault(Fault::busy, path_, "the index journal is being removed");
 }
 
 Result<bool> NtxJournal::live() {

@@ -40,9 +40,10 @@ namespace vq5::table {
 //  64+2k       n entries: 4 page offset, 4 zero, 8 FNV-1a 64 of the page as the change
 //              writes it, 1024 the page as it was
 //
-// The writer holds a write lock on one byte of the journal (kNtxJournalLockOffset) from
-// before it writes a live record until it has marked it empty; a live record whose lock can
-// be had was left by a station that is gone.
+// The writer holds a write lock on one byte of the journal (kLockOffset) from before it
+// writes a live record until it has marked it empty; a live record whose lock can be had was
+// left by a station that is gone. The file exists while stations have the index open for
+// writing: the last of them to close removes it when it is empty.
 namespace ntx_journal {
 inline constexpr std::string_view kSuffix = "_JR";
 inline constexpr char kMagic[8] = {'V', 'Q', '5', 'N', 'T', 'X', 'J', 1};
@@ -63,8 +64,10 @@ inline constexpr std::size_t kKeys = 64;
 inline constexpr std::size_t kEntryHead = 16;  // offset, zero, hash of the new image
 inline constexpr std::uint32_t kEmpty = 0;
 inline constexpr std::uint32_t kLive = 1;
-// Past any journal record, like the lock bytes of tables and indexes.
+// Past any journal record, like the lock bytes of tables and indexes: the writer's byte, and
+// the byte every open holds for reading so that the last one out may remove the file.
 inline constexpr std::uint64_t kLockOffset = 1'000'000'000ULL;
+inline constexpr std::uint64_t kPresenceOffset = kLockOffset + 1;
 }  // namespace ntx_journal
 
 enum class NtxJournalKind : std::uint8_t {
