@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "cli/dbf/dbf_tool_fixture.h"
 
@@ -103,6 +104,67 @@ TEST(Dump, OptionsPickFieldsOrderAndBytes) {
     const ToolRun unknown = run_tool_here({"dump", dir.path("as.dbf"), "--fields", "NAZWA,XX"});
     EXPECT_EQ(unknown.code, 1);
     EXPECT_NE(unknown.err.find("has no field XX"), std::string::npos) << unknown.err;
+}
+
+// Where dump cannot show what the table holds it says so, naming the file, the record and
+// the field, and ends with 1: a damaged index tree gives no rows at all (a walk over it would
+// give records twice or not at all), a memo pointer that is no block number or lies outside
+// the memo file gives its note rather than an empty memo.
+TEST(Dump, SaysWhatItCannotShowAndEndsWithOne) {
+    struct Case {
+        const char* name;
+        std::function<void(const TestTree&)> damage;
+        std::vector<std::string> args;      // after the table
+        std::vector<std::string> expected;  // each on standard error
+    };
+    const Case cases[] = {
+        {"an index page reached twice",
+         [](const TestTree& d) {
+             const std::string p = d.path("as1.ntx");
+             const std::uint32_t root = u32_at(p, 4);
+             patch(p, item_at(p, root, 1), u32_bytes(u32_at(p, item_at(p, root, 0))));
+         },
+         {"--index", "as1.ntx"},
+         {"page reached twice", "as1.ntx is damaged, nothing dumped in its order"}},
+        {"a key twice in an index",
+         [](const TestTree& d) {
+             const std::string p = d.path("as1.ntx");
+             const std::uint32_t leaf = u32_at(p, item_at(p, u32_at(p, 4), 0));
+             const std::string bytes = read_bytes(p);
+             patch(p, item_at(p, leaf, 1), bytes.substr(item_at(p, leaf, 0), 8 + 9));
+         },
+         {"--index", "as1.ntx"},
+         {"as1.ntx: offset ", "as1.ntx is damaged, nothing dumped in its order"}},
+        {"a memo pointer outside the memo file",
+         [](const TestTree& d) {
+             patch(d.path("as.dbf"), field_offset(d.path("as.dbf"), 4, "OPIS"), "      9999");
+         },
+         {},
+         {"vq5_dbf dump: record 4, field OPIS: "}},
+        {"a memo pointer that is no number",
+         [](const TestTree& d) {
+             patch(d.path("as.dbf"), field_offset(d.path("as.dbf"), 4, "OPIS"), "    12ab  ");
+         },
+         {},
+         {"vq5_dbf dump: record 4, field OPIS: memo pointer \"    12ab  \" is not a block "
+          "number"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree dir;
+        make_table(dir.path("as.dbf"), stock_fields(), stock_rows(), {5, 40});
+        make_index(dir.path("as.dbf"), dir.path("as1.ntx"), "MAG+INDEKS");
+        c.damage(dir);
+        std::vector<std::string> args = {"dump", dir.path("as.dbf")};
+        for (const std::string& a : c.args) args.push_back(a.ends_with(".ntx") ? dir.path(a) : a);
+        const ToolRun r = run_tool_here(args);
+        EXPECT_EQ(r.code, 1) << r.err;
+        for (const std::string& e : c.expected)
+            EXPECT_NE(r.err.find(e), std::string::npos) << "missing: " << e << "\nin:\n" << r.err;
+        if (!c.args.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+    }
 }
 
 }  // namespace
