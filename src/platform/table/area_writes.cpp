@@ -15,11 +15,11 @@ Status Area::append_blank() {
         bof_ = false;
         return moved({});
     }
-    Result<std::uint32_t> count = t.stored_count();
-    if (!count.ok()) return count.error();
+    // A count from before the append is all the journal needs: records appended since by
+    // others are found indexed already when the journal is read.
     bool appended = false;
     Status indexed = orders_.append(
-        count.value(),
+        t.known_count(),
         [&]() -> Status {
             Status s = t.append_blank();
             appended = s.ok();

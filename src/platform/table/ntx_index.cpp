@@ -542,7 +542,7 @@ struct NtxIndex::Impl {
         {
             NtxPager::Operation op(*pager, Mode::read);
             if (!op.status()) return op.status();
-            if (!op.wants_undo()) return body();
+            if (!op.wants_undo() && !pager->has_undone()) return body();
         }
         {
             NtxPager::Operation w(*pager, Mode::write);
@@ -684,6 +684,7 @@ Status NtxIndex::flush() {
 }
 
 void NtxIndex::set_table_view(NtxTableView view) {
+    impl_->pager->keep_journal_live(static_cast<bool>(view.key_of));
     impl_->view = std::move(view);
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "platform/table/file_io.h"
@@ -24,7 +25,7 @@ NtxJournal::NtxJournal(std::string index_path, bool read_only, const NtxWriteHoo
 // holds only the files other programs know.
 NtxJournal::~NtxJournal() {
     if (fd_ < 0) return;
-    if (!read_only_ && !locked_ && fs::try_ofd_lock(fd_, kPresenceOffset, 1, fs::LockKind::write)) {
+    if (!read_only_ && fs::try_ofd_lock(fd_, kPresenceOffset, 1, fs::LockKind::write)) {
         Result<bool> live_now = live();
         if (live_now.ok() && !live_now.value()) ::unlink(path_.c_str());
     }
@@ -84,16 +85,51 @@ Result<std::optional<NtxJournalRecord>> NtxJournal::read() {
     return decode_ntx_journal(bytes.data(), got.value());
 }
 
-bool NtxJournal::try_lock(fs::LockKind kind) {
-    if (!ensure_open().ok() || fd_ < 0) return false;
-    locked_ = fs::try_ofd_lock(fd_, kLockOffset, 1, kind);
-    return locked_;
+Status NtxJournal::claim_slot() {
+    if (slot_ >= 0) return {};
+    if (Status s = ensure_open(); !s) return s;
+    if (fd_ < 0) return make_fault(Fault::bad_request, path_, "no journal to write");
+    std::uint8_t head[kKeys];
+    Result<std::size_t> got = read_at(fd_, path_, 0, reinterpret_cast<char*>(head), sizeof head);
+    if (!got.ok()) return got.error();
+    const bool live = got.value() == sizeof head && std::memcmp(head, kMagic, sizeof kMagic) == 0 &&
+                      get_u32(head + kState) == kLive;
+    const int avoid = live ? get_u16(head + kWriterSlot) : -1;
+    for (int i = 0; i < kSlots; ++i) {
+        if (i == avoid) continue;
+        if (fs::try_ofd_lock(fd_, kSlotBase + static_cast<std::uint64_t>(i), 1,
+                             fs::LockKind::write)) {
+            slot_ = i;
+            std::random_device random;
+            mark_ = (static_cast<std::uint64_t>(random()) << 32) ^ random() ^
+                    static_cast<std::uint64_t>(::getpid());
+            return {};
+        }
+    }
+    return make_fault(Fault::busy, path_, "every writer's slot of the index journal is taken");
 }
 
-void NtxJournal::unlock() {
-    if (!locked_) return;
-    fs::ofd_unlock(fd_, kLockOffset, 1);
-    locked_ = false;
+bool NtxJournal::writer_gone(const NtxJournalRecord& r) {
+    if (ours(r)) return false;
+    if (slot_ >= 0 && r.writer_slot == slot_) return true;  // ours now: its writer left it
+    if (fd_ < 0) return false;
+    const std::uint64_t at = kSlotBase + r.writer_slot;
+    // A read-only open can only take a read lock; it conflicts with the writer's all the same.
+    if (!fs::try_ofd_lock(fd_, at, 1, read_only_ ? fs::LockKind::read : fs::LockKind::write)) {
+        return false;
+    }
+    fs::ofd_unlock(fd_, at, 1);
+    return true;
+}
+
+Status NtxJournal::mark_empty_if_ours() {
+    if (fd_ < 0 || slot_ < 0) return {};
+    std::uint8_t head[kKeys];
+    Result<std::size_t> got = read_at(fd_, path_, 0, reinterpret_cast<char*>(head), sizeof head);
+    if (!got.ok()) return got.error();
+    if (got.value() != sizeof head || get_u32(head + kState) != kLive) return {};
+    if (get_u16(head + kWriterSlot) != slot_ || get_u64(head + kWriterMark) != mark_) return {};
+    return mark_empty();
 }
 
 Status NtxJournal::write_at(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
@@ -118,13 +154,13 @@ bool undo_in_image(const std::string& index_path, std::uint8_t* image, std::size
     NtxJournal journal(index_path, true, nullptr);
     Result<bool> live = journal.live();
     if (!live.ok() || !live.value()) return false;
-    if (!journal.try_lock(fs::LockKind::read)) return false;  // its writer is still there
     Result<std::optional<NtxJournalRecord>> read = journal.read();
-    journal.unlock();
     if (!read.ok() || !read.value()) return false;
     const NtxJournalRecord& r = *read.value();
+    if (!journal.writer_gone(r)) return false;  // a finished change its station vouches for
     const std::size_t front_at = ntx_header::kVersion;
     if (size < front_at + kFrontSize || r.old_file_size > size) return false;
+    const std::size_t size_before = r.old_file_size != 0 ? r.old_file_size : size;
     if (std::memcmp(image + front_at, r.front_before, kFrontSize) != 0 &&
         std::memcmp(image + front_at, r.front_after, kFrontSize) != 0) {
         return false;
@@ -133,7 +169,7 @@ bool undo_in_image(const std::string& index_path, std::uint8_t* image, std::size
         if (page.offset + kNtxPageSize > size) return false;
         const std::uint8_t* now = image + page.offset;
         if (std::memcmp(now, page.old_image.data(), kNtxPageSize) != 0 &&
-            fnv1a64(now, kNtxPageSize) != page.new_hash) {
+            journal_hash(now, kNtxPageSize) != page.new_hash) {
             return false;
         }
     }
@@ -141,7 +177,7 @@ bool undo_in_image(const std::string& index_path, std::uint8_t* image, std::size
         std::memcpy(image + page.offset, page.old_image.data(), kNtxPageSize);
     }
     std::memcpy(image + front_at, r.front_before, kFrontSize);
-    size = r.old_file_size;
+    size = size_before;
     return true;
 }
 

@@ -34,15 +34,26 @@ class NtxJournal {
     // The live record, whole; nullopt when it was cut short or is not ours.
     Result<std::optional<NtxJournalRecord>> read();
 
-    // The writer's lock byte: taken before a live record is written, released once it is
-    // marked empty. A reader takes it for reading to learn whether the writer is gone.
-    bool try_lock(fs::LockKind kind);
-    void unlock();
-    bool locked() const { return locked_; }
+    // Takes a free slot for this open (a writer's, held until it closes), never the one the
+    // journal's live record names: its station may be gone, and its slot must say so.
+    Status claim_slot();
+    bool has_slot() const { return slot_ >= 0; }
+    // This open's slot and mark, for the records it writes.
+    std::uint16_t slot() const { return static_cast<std::uint16_t>(slot_); }
+    std::uint64_t mark() const { return mark_; }
+
+    // The record was written through this open.
+    bool ours(const NtxJournalRecord& r) const {
+        return slot_ >= 0 && r.writer_slot == slot_ && r.writer_mark == mark_;
+    }
+    // The station that wrote the record is gone: its slot can be had, or is ours now.
+    bool writer_gone(const NtxJournalRecord& r);
 
     // Writes a live record with one write (no flush: see the layout).
     Status write(const std::vector<std::uint8_t>& record);
     Status mark_empty();
+    // Marks the journal empty when the live record in it is this open's.
+    Status mark_empty_if_ours();
 
   private:
     Status ensure_open();
@@ -52,7 +63,8 @@ class NtxJournal {
     bool read_only_;
     const NtxWriteHook* hook_;
     int fd_ = -1;
-    bool locked_ = false;
+    int slot_ = -1;
+    std::uint64_t mark_ = 0;
 };
 
 // For a reader of the whole index file (`image`, `size` bytes, read under the index lock)

@@ -24,8 +24,9 @@ namespace vq5::table {
 //     0     8  magic "VQ5NTXJ" + layout number 1
 //     8     4  state: 0 empty (nothing to undo), 1 live (the change may be half-written)
 //    12     4  length of the record in bytes, from offset 0
-//    16     8  FNV-1a 64 of bytes 24..length: a record cut short by a kill is not live
-//    24     4  index file size before the change (pages past it are new: cut away on undo)
+//    16     8  journal_hash of bytes 24..length: a record cut short by a kill is not live
+//    24     4  index file size before the change when it added pages at the end (cut back
+//              to it on undo); 0 when it added none
 //    28     4  table record count when the change began: records after it are its appends
 //    32     4  record number of the change (0: an append whose record is not yet known)
 //    36     1  kind (NtxJournalKind)
@@ -34,16 +35,19 @@ namespace vq5::table {
 //    40    10  index header bytes 2..11 (version, root, free head) before the change
 //    50    10  the same bytes as the change writes them
 //    60     2  page count n
-//    62     2  zero
-//    64     k  the record's key before the change (spaces for an append)
-//  64+k     k  its key after the change
-//  64+2k       n entries: 4 page offset, 4 zero, 8 FNV-1a 64 of the page as the change
+//    62     2  the writer's slot
+//    64     8  the writer's mark: a number it drew when it took its slot
+//    72     k  the record's key before the change (spaces for an append)
+//  72+k     k  its key after the change
+//  72+2k       n entries: 4 page offset, 4 zero, 8 journal_hash of the page as the change
 //              writes it, 1024 the page as it was
 //
-// The writer holds a write lock on one byte of the journal (kLockOffset) from before it
-// writes a live record until it has marked it empty; a live record whose lock can be had was
-// left by a station that is gone. The file exists while stations have the index open for
-// writing: the last of them to close removes it when it is empty.
+// Each station that writes to the index takes a slot: a byte at kSlotBase + slot of the
+// journal, write-locked for as long as it has the index open. Its record stays live after
+// the change is done, while the station is there to vouch for it; a live record whose slot
+// can be had (or is held under another mark) was left by a station that is gone, and is
+// undone. A station marks its record empty when it closes the index. The file exists while
+// stations have the index open for writing: the last of them to close removes it when empty.
 namespace ntx_journal {
 inline constexpr std::string_view kSuffix = "_JR";
 inline constexpr char kMagic[8] = {'V', 'Q', '5', 'N', 'T', 'X', 'J', 1};
@@ -60,14 +64,17 @@ inline constexpr std::size_t kFrontBefore = 40;
 inline constexpr std::size_t kFrontAfter = 50;
 inline constexpr std::size_t kFrontSize = 10;  // index header bytes 2..11
 inline constexpr std::size_t kPageCount = 60;
-inline constexpr std::size_t kKeys = 64;
+inline constexpr std::size_t kWriterSlot = 62;
+inline constexpr std::size_t kWriterMark = 64;
+inline constexpr std::size_t kKeys = 72;
 inline constexpr std::size_t kEntryHead = 16;  // offset, zero, hash of the new image
 inline constexpr std::uint32_t kEmpty = 0;
 inline constexpr std::uint32_t kLive = 1;
-// Past any journal record, like the lock bytes of tables and indexes: the writer's byte, and
-// the byte every open holds for reading so that the last one out may remove the file.
-inline constexpr std::uint64_t kLockOffset = 1'000'000'000ULL;
-inline constexpr std::uint64_t kPresenceOffset = kLockOffset + 1;
+// Past any journal record, like the lock bytes of tables and indexes: the byte every open
+// holds for reading so that the last one out may remove the file, and the writers' slots.
+inline constexpr std::uint64_t kPresenceOffset = 1'000'000'000ULL;
+inline constexpr std::uint64_t kSlotBase = kPresenceOffset + 16;
+inline constexpr std::uint16_t kSlots = 1024;
 }  // namespace ntx_journal
 
 enum class NtxJournalKind : std::uint8_t {
@@ -93,13 +100,16 @@ struct NtxJournalRecord {
     std::string key_after;
     std::uint8_t front_before[ntx_journal::kFrontSize] = {};
     std::uint8_t front_after[ntx_journal::kFrontSize] = {};
+    std::uint16_t writer_slot = 0;
+    std::uint64_t writer_mark = 0;
     std::vector<NtxJournalPage> pages;
 };
 
 // The journal of an index file: the index path with kSuffix after it.
 std::string ntx_journal_path(const std::string& index_path);
 
-std::uint64_t fnv1a64(const std::uint8_t* bytes, std::size_t size);
+// The sum the journal keeps of its own bytes and of each page as a change writes it.
+std::uint64_t journal_hash(const std::uint8_t* bytes, std::size_t size);
 
 // The whole live record, checksum included.
 std::vector<std::uint8_t> encode_ntx_journal(const NtxJournalRecord& record);

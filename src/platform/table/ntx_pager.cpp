@@ -15,6 +15,9 @@ namespace vq5::table {
 
 namespace {
 
+// How long a station trusts an unmoved header counter to mean an empty journal.
+constexpr std::chrono::milliseconds kJournalLookEvery{50};
+
 // Decoded pages kept between operations; beyond this the cache starts afresh (an index of
 // the stock table fits many times over).
 constexpr std::size_t kMaxCachedPages = 8192;
@@ -49,8 +52,18 @@ NtxPager::NtxPager(std::string path, fs::SharedFile file, const Options& options
       write_hook_(options.write_hook),
       journal_(path_, options.read_only, &write_hook_) {}
 
-// Closing the file (file_) drops every lock of this open file.
-NtxPager::~NtxPager() = default;
+// Closing the file (file_) drops every lock of this open file. A finished change this
+// station kept live in the journal is marked empty first, under the index lock, so nobody
+// undoes it once the station is gone; when the lock cannot be had soon, the next station
+// undoes it and indexes its record from the table, which comes to the same.
+NtxPager::~NtxPager() {
+    // A hold never released is a change the station did not see through: left live.
+    if (!keep_journal_ || !journal_.has_slot() || stuck_ || held_) return;
+    options_.lock_wait = std::chrono::milliseconds(200);
+    if (!lock(Mode::write)) return;
+    (void)journal_.mark_empty_if_ours();
+    unlock();
+}
 
 Result<std::unique_ptr<NtxPager>> NtxPager::open(const std::string& path, const Options& options) {
     if (options.exclusive && options.read_only) {
@@ -106,6 +119,7 @@ Status NtxPager::read_exact(std::uint64_t offset, std::uint8_t* buf, std::size_t
 }
 
 Status NtxPager::lock(Mode mode) {
+    if (stuck_) return {};  // held for writing since the change that could not be undone
     const auto kind = mode == Mode::write ? fs::LockKind::write : fs::LockKind::read;
     const std::uint64_t at = header_.semaphore_offset();
     const auto deadline = std::chrono::steady_clock::now() + options_.lock_wait;
@@ -123,6 +137,7 @@ Status NtxPager::lock(Mode mode) {
 }
 
 void NtxPager::unlock() {
+    if (stuck_) return;
     fs::ofd_unlock(fd_, header_.semaphore_offset(), 1);
 }
 
@@ -157,7 +172,7 @@ Status NtxPager::refresh_header() {
     header_.root = root;
     header_.free_head = free_head;
     if (header_.version != cached_version_ || moved || cache_.size() > kMaxCachedPages) {
-        cache_.clear();
+        forget_pages();
         cached_version_ = header_.version;
         ++generation_;
     }
@@ -202,6 +217,7 @@ NtxPager::Operation::~Operation() {
     if (mode_ == Mode::write && pager_.writing_) (void)pager_.finish_journal();
     pager_.writing_ = false;
     pager_.file_end_.reset();
+    pager_.grown_from_.reset();
     pager_.note_.reset();
     if (locked_) pager_.unlock();
 }
@@ -213,45 +229,52 @@ Status NtxPager::Operation::commit() {
 }
 
 Status NtxPager::settle_journal(Mode mode, bool& wants_undo) {
+    // Every change bumps the header's counter before it writes a page, so a counter that has
+    // not moved since the journal was last looked at means there is nothing new in it; a
+    // look now and then all the same, in case the counter came round to the same number.
+    const auto now = std::chrono::steady_clock::now();
+    if (!stuck_ && journal_seen_version_ == header_.version &&
+        now - journal_seen_at_ < kJournalLookEvery) {
+        return {};
+    }
     Result<bool> live = journal_.live();
     if (!live.ok()) return live.error();
-    if (!live.value()) return {};
-    // A live journal under our index lock: its writer died, or failed and could not undo
-    // its change; a writer still there holds the journal's lock byte.
-    const bool may_write = !options_.read_only;
-    if (!journal_.try_lock(may_write ? fs::LockKind::write : fs::LockKind::read)) {
-        return fault(Fault::busy, -1,
-                     "another station has not yet undone its unfinished change of the index");
+    if (!live.value()) {
+        journal_looked_at();
+        return {};
     }
     Result<std::optional<NtxJournalRecord>> read = journal_.read();
-    if (!read.ok()) {
-        journal_.unlock();
-        return read.error();
-    }
+    if (!read.ok()) return read.error();
     std::optional<NtxJournalRecord>& record = read.value();
-    // A journal cut short was never followed by a page write; one the file no longer
+    // A finished change stays in the journal while its station is there to vouch for it.
+    if (record && !stuck_ && (journal_.ours(*record) || !journal_.writer_gone(*record))) {
+        journal_looked_at();
+        return {};
+    }
+    const bool may_write = !options_.read_only;
+    const bool writing = mode == Mode::write || stuck_;
+    // A journal cut short was never followed by a write to the index; one the file no longer
     // matches was left before the index was built anew (or changed by a program that knows
     // no journal): either way there is nothing of it to undo.
     if (!record || !file_matches(*record)) {
-        Status s;
-        if (may_write) s = journal_.mark_empty();
-        journal_.unlock();
-        return s;
+        if (!writing) return {};
+        if (Status s = journal_.mark_empty(); !s) return s;
+        journal_looked_at();
+        return {};
     }
     if (!may_write) {
         show_old_pages(*record);
-        journal_.unlock();
         return {};
     }
-    if (mode == Mode::read) {
-        journal_.unlock();
+    if (!writing) {
         wants_undo = true;
         return {};
     }
     Status s = put_back(*record);
     if (s) s = journal_.mark_empty();
-    journal_.unlock();
     if (!s) return s;
+    stuck_ = false;
+    journal_looked_at();
     record->pages.clear();
     undone_ = std::move(record);
     return {};
@@ -274,7 +297,7 @@ bool NtxPager::file_matches(const NtxJournalRecord& r) {
     for (const NtxJournalPage& page : r.pages) {
         if (!read_whole(page.offset, image, kNtxPageSize)) return false;
         if (std::memcmp(image, page.old_image.data(), kNtxPageSize) != 0 &&
-            fnv1a64(image, kNtxPageSize) != page.new_hash) {
+            journal_hash(image, kNtxPageSize) != page.new_hash) {
             return false;
         }
     }
@@ -291,14 +314,14 @@ Status NtxPager::put_back(const NtxJournalRecord& r) {
     }
     Result<std::uint64_t> size = file_size(fd_, path_);
     if (!size.ok()) return size.error();
-    if (size.value() > r.old_file_size) {
+    if (r.old_file_size != 0 && size.value() > r.old_file_size) {
         if (write_hook_ && write_hook_()) {
             return fault(Fault::io_error, r.old_file_size, "truncate failed: injected");
         }
         if (Status s = truncate_to(fd_, path_, r.old_file_size); !s) return s;
     }
     if (Status s = write_page_at(ntx_header::kVersion, r.front_before, kFrontBytes); !s) return s;
-    cache_.clear();
+    forget_pages();
     dirty_.clear();
     freed_.clear();
     decode_front(r.front_before, header_);
@@ -311,7 +334,7 @@ Status NtxPager::put_back(const NtxJournalRecord& r) {
 // A reader that may not write sees the tree as it was before the dead station's change:
 // the old images stand in for the pages, the old header front for the file's.
 void NtxPager::show_old_pages(const NtxJournalRecord& r) {
-    cache_.clear();
+    forget_pages();
     decode_front(r.front_before, header_);
     for (const NtxJournalPage& page : r.pages) {
         NtxPage p;
@@ -328,18 +351,15 @@ Status NtxPager::journal_append(std::uint32_t table_count) {
     j.record.table_count = table_count;
     j.record.key_before.assign(header_.key_size, ' ');
     j.record.key_after = j.record.key_before;
-    Result<std::uint64_t> size = file_size(fd_, path_);
-    if (!size.ok()) return size.error();
-    j.record.old_file_size = static_cast<std::uint32_t>(size.value());
+    // No page changes yet, so the header's counter stays: a station that died here left the
+    // tree whole, and the others find its journal at their next regular look (see
+    // settle_journal) and index the record it appended.
     encode_front(header_, j.record.front_before);
     encode_front(header_, j.record.front_after);
-    if (!journal_.try_lock(fs::LockKind::write)) {
-        return fault(Fault::busy, -1, "index journal locked by another station");
-    }
-    if (Status s = journal_.write(encode_ntx_journal(j.record)); !s) {
-        journal_.unlock();
-        return s;
-    }
+    if (Status s = journal_.claim_slot(); !s) return s;
+    j.record.writer_slot = journal_.slot();
+    j.record.writer_mark = journal_.mark();
+    if (Status s = journal_.write(encode_ntx_journal(j.record)); !s) return s;
     j.written = true;
     journaled_ = std::move(j);
     return {};
@@ -381,6 +401,7 @@ Status NtxPager::release() {
     Status s = finish_journal();
     writing_ = false;
     file_end_.reset();
+    grown_from_.reset();
     note_.reset();
     unlock();
     return s;
@@ -392,15 +413,24 @@ Status NtxPager::release() {
 Status NtxPager::finish_journal() {
     if (!journaled_) return {};
     Status s;
-    if (journaled_->written) s = journal_.mark_empty();
-    journal_.unlock();
+    if (journaled_->written && !keep_journal_) s = journal_.mark_empty();
     journaled_.reset();
     return s;
 }
 
+void NtxPager::journal_looked_at() {
+    journal_seen_version_ = header_.version;
+    journal_seen_at_ = std::chrono::steady_clock::now();
+}
+
+void NtxPager::forget_pages() {
+    cache_.clear();
+    raw_.clear();
+}
+
 void NtxPager::drop_changes() {
     // Cached pages were changed in place: none of them can be trusted now.
-    cache_.clear();
+    forget_pages();
     dirty_.clear();
     freed_.clear();
     header_ = saved_header_;
@@ -456,9 +486,6 @@ Status NtxPager::write_changes() {
     // end of the file are new and simply cut away on undo), and the header as before.
     if (!journaled_) {
         Journaled j;
-        Result<std::uint64_t> size = file_size(fd_, path_);
-        if (!size.ok()) return size.error();
-        j.record.old_file_size = static_cast<std::uint32_t>(size.value());
         encode_front(saved_header_, j.record.front_before);
         if (note_) {
             j.record.kind = note_->kind;
@@ -471,51 +498,59 @@ Status NtxPager::write_changes() {
         j.record.key_after.resize(header_.key_size, ' ');
         journaled_ = std::move(j);
     } else if (note_) {
-        // Later changes of a hold: the record stays the one the hold began with.
+        // Later changes of a hold: the record stays the one the hold began with. Records
+        // before an appended one were indexed by the stations that appended them (they held
+        // the index from their table append on, before this hold began).
         if (note_->recno != 0) journaled_->record.recno = note_->recno;
+        if (journaled_->record.kind == NtxJournalKind::append && note_->recno != 0) {
+            journaled_->record.table_count =
+                std::max(journaled_->record.table_count, note_->recno - 1);
+        }
         journaled_->record.key_after = note_->after;
         journaled_->record.key_after.resize(header_.key_size, ' ');
     }
     note_.reset();
     Journaled& j = *journaled_;
+    if (j.record.old_file_size == 0 && grown_from_) j.record.old_file_size = *grown_from_;
     for (const Write& w : writes) {
-        const std::uint64_t hash = fnv1a64(images.data() + w.at, kNtxPageSize);
+        const std::uint64_t hash = journal_hash(images.data() + w.at, kNtxPageSize);
         if (auto it = j.at.find(w.offset); it != j.at.end()) {
             j.record.pages[it->second].new_hash = hash;
             continue;
         }
-        if (w.offset >= j.record.old_file_size) continue;
+        if (grown_from_ && w.offset >= *grown_from_) continue;  // new: cut away on undo
         NtxJournalPage page;
         page.offset = w.offset;
         page.new_hash = hash;
-        page.old_image.resize(kNtxPageSize);
-        if (Status s = read_exact(w.offset, page.old_image.data(), kNtxPageSize, "page"); !s) {
-            return s;
+        if (auto raw = raw_.find(w.offset); raw != raw_.end()) {
+            page.old_image = raw->second;
+        } else {
+            page.old_image.resize(kNtxPageSize);
+            if (Status s = read_exact(w.offset, page.old_image.data(), kNtxPageSize, "page"); !s) {
+                return s;
+            }
         }
         j.at.emplace(w.offset, j.record.pages.size());
         j.record.pages.push_back(std::move(page));
     }
     encode_front(after, j.record.front_after);
-    if (!j.written && !journal_.try_lock(fs::LockKind::write)) {
-        return fault(Fault::busy, -1, "index journal locked by another station");
-    }
+    if (Status s = journal_.claim_slot(); !s) return s;
+    j.record.writer_slot = journal_.slot();
+    j.record.writer_mark = journal_.mark();
     if (Status s = journal_.write(encode_ntx_journal(j.record)); !s) {
-        if (!j.written) {
-            journal_.unlock();
-            journaled_.reset();
-        }
+        if (!j.written) journaled_.reset();
         return s;
     }
     j.written = true;
 
-    Status written;
+    // The header first: its counter tells every station to look at the journal before it
+    // walks a page (see settle_journal). Only the counter, root and free chain change: the
+    // rest of the header (and whatever later writers keep after the unique flag) stays.
+    Status written = write_page_at(ntx_header::kVersion, j.record.front_after, kFrontBytes);
     for (const Write& w : writes) {
-        written = write_page_at(w.offset, images.data() + w.at, kNtxPageSize);
         if (!written) break;
+        written = write_page_at(w.offset, images.data() + w.at, kNtxPageSize);
     }
-    // Only the version counter, root and free chain change: the rest of the header (and
-    // whatever later writers keep after the unique flag) stays as it is.
-    if (written) written = write_page_at(ntx_header::kVersion, j.record.front_after, kFrontBytes);
     if (!written) {
         // Put the tree back as it was while we still can; if even that fails the journal
         // stays live and our lock on it with it, and the next operation (ours, or another
@@ -523,12 +558,20 @@ Status NtxPager::write_changes() {
         if (put_back(j.record)) {
             (void)finish_journal();
         } else {
-            journaled_.reset();  // live, and still locked by us
+            // The journal stays live, and this station keeps the index locked until one of
+            // its next operations has undone the change (or it is gone, and another does).
+            journaled_.reset();
+            stuck_ = true;
         }
         return written;
     }
+    for (const Write& w : writes) {
+        raw_[w.offset].assign(images.begin() + static_cast<std::ptrdiff_t>(w.at),
+                              images.begin() + static_cast<std::ptrdiff_t>(w.at + kNtxPageSize));
+    }
     header_.version = after.version;
     saved_header_ = header_;
+    journal_looked_at();
     dirty_.clear();
     freed_.clear();
     cached_version_ = header_.version;
@@ -550,6 +593,7 @@ Result<NtxPage*> NtxPager::page(std::uint32_t offset) {
     if (auto what = decode_ntx_page(image, offset, header_, p)) {
         return fault(Fault::corrupt, offset, *what);
     }
+    raw_[offset].assign(image, image + kNtxPageSize);
     return &cache_.emplace(offset, std::move(p)).first->second;
 }
 
@@ -581,6 +625,7 @@ Result<NtxPage*> NtxPager::new_page() {
             }
             const auto size = static_cast<std::uint64_t>(st.st_size);
             file_end_ = (size + kNtxPageSize - 1) / kNtxPageSize * kNtxPageSize;
+            if (!grown_from_) grown_from_ = static_cast<std::uint32_t>(*file_end_);
         }
         if (*file_end_ + kNtxPageSize > 0xFFFF'FFFFULL) {
             return fault(Fault::bad_request, *file_end_, "index file full (4 GB)");

@@ -87,12 +87,15 @@ class NtxPager {
     // In a hold, before the table's append: a journal with no page yet naming the table's
     // record count, so that an append the station made but never indexed is found too.
     Status journal_append(std::uint32_t table_count);
-    // Marks the journal of the changes committed so far empty (the lock stays).
+    // Ends the journal of the changes committed so far (the lock stays).
     Status end_change();
+    // See keep_journal_.
+    void keep_journal_live(bool keep) { keep_journal_ = keep; }
     bool held() const { return held_; }
 
     // The change of a dead station undone by the last operation that took the lock, for the
     // index to bring the record it names in line with its table; taken once.
+    bool has_undone() const { return undone_.has_value(); }
     std::optional<NtxJournalRecord> take_undone() {
         auto r = std::move(undone_);
         undone_.reset();
@@ -122,6 +125,7 @@ class NtxPager {
     void unlock();
     Status refresh_header();
     void drop_changes();
+    void forget_pages();
     Status write_changes();
     Status begin_write();
     // Looks at the journal under the lock: a dead station's live change is undone (writable
@@ -144,9 +148,12 @@ class NtxPager {
     std::uint16_t cached_version_ = 0;
     std::uint64_t generation_ = 1;
     std::unordered_map<std::uint32_t, NtxPage> cache_;
+    // The bytes of the cached pages as the file holds them: the old images a change journals.
+    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> raw_;
     std::unordered_set<std::uint32_t> dirty_;
     std::unordered_map<std::uint32_t, std::uint32_t> freed_;  // page -> next free page
     std::optional<std::uint64_t> file_end_;                   // known during a write operation
+    std::optional<std::uint32_t> grown_from_;  // the file's end before the change grew it
     std::optional<TableError> damaged_;
     bool writing_ = false;
 
@@ -169,6 +176,16 @@ class NtxPager {
         std::uint32_t table_count = 0;
     };
     std::optional<Note> note_;
+    // The records the index names can be read back (see NtxIndex::set_table_view): a finished
+    // change's journal stays live while this station is there, instead of a second write.
+    bool keep_journal_ = false;
+    // A change failed half-way and could not be put back: the index stays locked for writing
+    // until an operation of this station has undone it.
+    bool stuck_ = false;
+    // The header counter at which the journal last held nothing of a dead station to undo.
+    std::optional<std::uint16_t> journal_seen_version_;
+    std::chrono::steady_clock::time_point journal_seen_at_;
+    void journal_looked_at();
 };
 
 }  // namespace vq5::table

@@ -259,8 +259,10 @@ TEST(NtxJournalKills, EveryKillIsUndoneByTheNextStationAndIndexAndTableAgree) {
     const int reader_end = end_of(reader);
     std::string noted;
     if (std::ifstream in(f.faults); in) noted.assign(std::istreambuf_iterator<char>(in), {});
-    std::printf("%d kills, %d of them in the middle of an index change, %d disagreements\n", kills,
-                left_live, disagreements);
+    std::printf(
+        "%d kills, %d of them leaving a change in the journal for the next station, "
+        "%d disagreements\n",
+        kills, left_live, disagreements);
     EXPECT_EQ(disagreements, 0) << first_fault;
     EXPECT_EQ(worker_end, 0) << noted;
     EXPECT_EQ(reader_end, 0) << noted;
