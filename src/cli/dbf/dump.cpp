@@ -53,7 +53,7 @@ class Dumper {
     void header() {
         std::vector<std::string> cells;
         if (deleted_) cells.push_back(kDeletedColumn);
-        for (int i : fields_) cells.push_back(t_.field(i).name);
+        for (int i : fields_) cells.push_back(text(t_.field(i).name));
         rows_.write(cells);
     }
 
@@ -147,6 +147,7 @@ int run_dump(const std::vector<std::string>& args, ToolIo& io) {
 
     table::OpenOptions options;
     options.access = fs::Access::read_only;
+    options.layout = table::dbf::LayoutReading::readable;
     auto opened = table::Table::open(a.plain[0], fs::ShareMode::shared, options);
     if (!opened.ok()) return fail(io, opened.error().message());
     table::Table& t = *opened.value();
@@ -159,7 +160,8 @@ int run_dump(const std::vector<std::string>& args, ToolIo& io) {
             const std::string name = trim(std::string_view(*list).substr(start, comma - start));
             start = comma + 1;
             if (name.empty()) continue;
-            const std::optional<int> i = t.field_index(name);
+            // Names come as typed (UTF-8); the table holds them in code page 852.
+            const std::optional<int> i = t.field_index(utf8_to_cp852(name));
             if (!i) return fail(io, a.plain[0] + " has no field " + name);
             fields.push_back(*i);
         }

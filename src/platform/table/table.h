@@ -40,6 +40,9 @@ struct OpenOptions {
     fs::Access access = fs::Access::read_write;
     // The date written into the header on change; the computer's clock when null.
     const Clock* clock = nullptr;
+    // readable: also tables other programs wrote that this engine would not write to (see
+    // dbf::decode_layout); only for reading-only opens, which such a table gets anyway.
+    dbf::LayoutReading layout = dbf::LayoutReading::writable;
 };
 
 // How a move reads its record.
