@@ -41,11 +41,12 @@ std::uint64_t journal_hash(const std::uint8_t* bytes, std::size_t size) {
     return h;
 }
 
-std::vector<std::uint8_t> encode_ntx_journal(const NtxJournalRecord& record) {
+void encode_ntx_journal(const NtxJournalRecord& record, std::vector<std::uint8_t>& out) {
     const std::size_t k = record.key_before.size();
     const std::size_t entry = kEntryHead + kNtxPageSize;
-    std::vector<std::uint8_t> out(kKeys + 2 * k + record.pages.size() * entry, 0);
+    out.resize(kKeys + 2 * k + record.pages.size() * entry);
     std::uint8_t* p = out.data();
+    std::memset(p, 0, kKeys);
     std::memcpy(p, kMagic, sizeof kMagic);
     put_u32(p + kState, kLive);
     put_u32(p + kLength, static_cast<std::uint32_t>(out.size()));
@@ -64,12 +65,12 @@ std::vector<std::uint8_t> encode_ntx_journal(const NtxJournalRecord& record) {
     std::uint8_t* e = p + kKeys + 2 * k;
     for (const NtxJournalPage& page : record.pages) {
         put_u32(e, page.offset);
+        put_u32(e + 4, 0);
         put_u64(e + 8, page.new_hash);
         std::memcpy(e + kEntryHead, page.old_image.data(), kNtxPageSize);
         e += entry;
     }
     put_u64(p + kChecksum, journal_hash(p + kChecked, out.size() - kChecked));
-    return out;
 }
 
 std::optional<NtxJournalRecord> decode_ntx_journal(const std::uint8_t* bytes, std::size_t size) {

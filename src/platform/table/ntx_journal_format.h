@@ -111,8 +111,13 @@ std::string ntx_journal_path(const std::string& index_path);
 // The sum the journal keeps of its own bytes and of each page as a change writes it.
 std::uint64_t journal_hash(const std::uint8_t* bytes, std::size_t size);
 
-// The whole live record, checksum included.
-std::vector<std::uint8_t> encode_ntx_journal(const NtxJournalRecord& record);
+// The whole live record, checksum included, into `out` (its room is reused).
+void encode_ntx_journal(const NtxJournalRecord& record, std::vector<std::uint8_t>& out);
+inline std::vector<std::uint8_t> encode_ntx_journal(const NtxJournalRecord& record) {
+    std::vector<std::uint8_t> out;
+    encode_ntx_journal(record, out);
+    return out;
+}
 
 // The record in `bytes` (as read from offset 0); nullopt when it is not a whole live record
 // (empty, cut short by a kill, or not a journal of this layout).

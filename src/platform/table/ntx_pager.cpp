@@ -461,13 +461,10 @@ Status NtxPager::write_changes() {
         return {};
     }
     // Every page image first, so the journal can name what each page will hold.
-    struct Write {
-        std::uint32_t offset;
-        std::size_t at;  // in images
-    };
-    std::vector<Write> writes;
-    writes.reserve(dirty_.size() + freed_.size());
-    std::vector<std::uint8_t> images((dirty_.size() + freed_.size()) * kNtxPageSize, 0);
+    std::vector<Write>& writes = writes_;
+    std::vector<std::uint8_t>& images = images_;
+    writes.clear();
+    images.resize((dirty_.size() + freed_.size()) * kNtxPageSize);
     for (std::uint32_t off : dirty_) {
         if (freed_.count(off) != 0) continue;
         const std::size_t at = writes.size() * kNtxPageSize;
@@ -476,6 +473,7 @@ Status NtxPager::write_changes() {
     }
     for (const auto& [off, next] : freed_) {
         const std::size_t at = writes.size() * kNtxPageSize;
+        std::memset(images.data() + at, 0, kNtxPageSize);
         put_u32(images.data() + at, next);
         writes.push_back({off, at});
     }
@@ -523,7 +521,7 @@ Status NtxPager::write_changes() {
         page.offset = w.offset;
         page.new_hash = hash;
         if (auto raw = raw_.find(w.offset); raw != raw_.end()) {
-            page.old_image = raw->second;
+            page.old_image = std::move(raw->second);  // replaced by the new image below
         } else {
             page.old_image.resize(kNtxPageSize);
             if (Status s = read_exact(w.offset, page.old_image.data(), kNtxPageSize, "page"); !s) {
@@ -537,8 +535,10 @@ Status NtxPager::write_changes() {
     if (Status s = journal_.claim_slot(); !s) return s;
     j.record.writer_slot = journal_.slot();
     j.record.writer_mark = journal_.mark();
-    if (Status s = journal_.write(encode_ntx_journal(j.record)); !s) {
+    encode_ntx_journal(j.record, journal_bytes_);
+    if (Status s = journal_.write(journal_bytes_); !s) {
         if (!j.written) journaled_.reset();
+        forget_pages();  // an old image was moved out of raw_
         return s;
     }
     j.written = true;
@@ -555,6 +555,7 @@ Status NtxPager::write_changes() {
         // Put the tree back as it was while we still can; if even that fails the journal
         // stays live and our lock on it with it, and the next operation (ours, or another
         // station's once we are gone) undoes the change.
+        forget_pages();
         if (put_back(j.record)) {
             (void)finish_journal();
         } else {

@@ -167,6 +167,14 @@ class NtxPager {
         bool written = false;                               // live in the journal file
     };
     std::optional<Journaled> journaled_;
+    // Room reused by every commit: the pages it writes, their images, the journal record.
+    struct Write {
+        std::uint32_t offset;
+        std::size_t at;  // in images_
+    };
+    std::vector<Write> writes_;
+    std::vector<std::uint8_t> images_;
+    std::vector<std::uint8_t> journal_bytes_;
     std::optional<NtxJournalRecord> undone_;
     bool held_ = false;
     struct Note {
