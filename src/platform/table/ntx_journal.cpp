@@ -73,6 +73,20 @@ Result<bool> NtxJournal::live() {
            get_u32(head + kState) == kLive;
 }
 
+Result<NtxJournal::Head> NtxJournal::head() {
+    if (Status s = ensure_open(); !s) return s.error();
+    Head h;
+    if (fd_ < 0) return h;
+    std::uint8_t bytes[kKeys];
+    Result<std::size_t> got = read_at(fd_, path_, 0, reinterpret_cast<char*>(bytes), sizeof bytes);
+    if (!got.ok()) return got.error();
+    h.live = got.value() == sizeof bytes && std::memcmp(bytes, kMagic, sizeof kMagic) == 0 &&
+             get_u32(bytes + kState) == kLive;
+    h.slot = get_u16(bytes + kWriterSlot);
+    h.mark = get_u64(bytes + kWriterMark);
+    return h;
+}
+
 Result<std::optional<NtxJournalRecord>> NtxJournal::read() {
     if (Status s = ensure_open(); !s) return s.error();
     if (fd_ < 0) return std::optional<NtxJournalRecord>();
@@ -109,11 +123,11 @@ Status NtxJournal::claim_slot() {
     return make_fault(Fault::busy, path_, "every writer's slot of the index journal is taken");
 }
 
-bool NtxJournal::writer_gone(const NtxJournalRecord& r) {
-    if (ours(r)) return false;
-    if (slot_ >= 0 && r.writer_slot == slot_) return true;  // ours now: its writer left it
+bool NtxJournal::writer_gone(std::uint16_t slot, std::uint64_t mark) {
+    if (ours(slot, mark)) return false;
+    if (slot_ >= 0 && slot == slot_) return true;  // ours now: its writer left it
     if (fd_ < 0) return false;
-    const std::uint64_t at = kSlotBase + r.writer_slot;
+    const std::uint64_t at = kSlotBase + slot;
     // A read-only open can only take a read lock; it conflicts with the writer's all the same.
     if (!fs::try_ofd_lock(fd_, at, 1, read_only_ ? fs::LockKind::read : fs::LockKind::write)) {
         return false;

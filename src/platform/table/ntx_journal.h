@@ -31,6 +31,13 @@ class NtxJournal {
 
     // Whether the journal holds a live record (only the state word is read).
     Result<bool> live();
+    // The state word and the writer of the record in the journal, read in one go.
+    struct Head {
+        bool live = false;
+        std::uint16_t slot = 0;
+        std::uint64_t mark = 0;
+    };
+    Result<Head> head();
     // The live record, whole; nullopt when it was cut short or is not ours.
     Result<std::optional<NtxJournalRecord>> read();
 
@@ -47,7 +54,13 @@ class NtxJournal {
         return slot_ >= 0 && r.writer_slot == slot_ && r.writer_mark == mark_;
     }
     // The station that wrote the record is gone: its slot can be had, or is ours now.
-    bool writer_gone(const NtxJournalRecord& r);
+    bool writer_gone(const NtxJournalRecord& r) {
+        return writer_gone(r.writer_slot, r.writer_mark);
+    }
+    bool writer_gone(std::uint16_t slot, std::uint64_t mark);
+    bool ours(std::uint16_t slot, std::uint64_t mark) const {
+        return slot_ >= 0 && slot == slot_ && mark == mark_;
+    }
 
     // Writes a live record with one write (no flush: see the layout).
     Status write(const std::vector<std::uint8_t>& record);

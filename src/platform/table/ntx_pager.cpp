@@ -229,28 +229,28 @@ Status NtxPager::Operation::commit() {
 }
 
 Status NtxPager::settle_journal(Mode mode, bool& wants_undo) {
-    // Every change bumps the header's counter before it writes a page, so a counter that has
-    // not moved since the journal was last looked at means there is nothing new in it; a
-    // look now and then all the same, in case the counter came round to the same number.
+    // Every change bumps the header's counter before it writes a page, so for a page walk a
+    // counter that has not moved since the journal was last looked at means the tree is as
+    // it was; a look now and then all the same, in case the counter came round to the same
+    // number. A change always looks: it is about to write over the journal, which may still
+    // name a record a dead station appended or changed before any page of its index moved.
     const auto now = std::chrono::steady_clock::now();
-    if (!stuck_ && journal_seen_version_ == header_.version &&
+    if (mode == Mode::read && !stuck_ && journal_seen_version_ == header_.version &&
         now - journal_seen_at_ < kJournalLookEvery) {
         return {};
     }
-    Result<bool> live = journal_.live();
-    if (!live.ok()) return live.error();
-    if (!live.value()) {
+    Result<NtxJournal::Head> head = journal_.head();
+    if (!head.ok()) return head.error();
+    // A finished change stays in the journal while its station is there to vouch for it.
+    if (!head.value().live ||
+        (!stuck_ && (journal_.ours(head.value().slot, head.value().mark) ||
+                     !journal_.writer_gone(head.value().slot, head.value().mark)))) {
         journal_looked_at();
         return {};
     }
     Result<std::optional<NtxJournalRecord>> read = journal_.read();
     if (!read.ok()) return read.error();
     std::optional<NtxJournalRecord>& record = read.value();
-    // A finished change stays in the journal while its station is there to vouch for it.
-    if (record && !stuck_ && (journal_.ours(*record) || !journal_.writer_gone(*record))) {
-        journal_looked_at();
-        return {};
-    }
     const bool may_write = !options_.read_only;
     const bool writing = mode == Mode::write || stuck_;
     // A journal cut short was never followed by a write to the index; one the file no longer

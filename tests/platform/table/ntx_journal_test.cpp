@@ -169,5 +169,28 @@ TEST(NtxJournal, AChangeStoppedBeforeAnyOfItsWritesIsUndoneAndTheRecordIndexedAs
     }
 }
 
+// A station killed after its table append and before any page of the index moved leaves only
+// its journal: the header counter did not move, yet a station that looked a moment ago and
+// now makes a change of its own must not write over that journal before it indexed the
+// record.
+TEST(NtxJournal, AChangeLooksAtTheJournalBeforeItWritesOverIt) {
+    ScratchDir dir;
+    const std::string path = dir.path("t.ntx");
+    FakeTable table = full_tree(path, 20);
+    NtxIndex busy = open_with(path, table);
+    table.keys[21] = key_of(99);
+    ASSERT_TRUE(busy.insert(table.keys[21], 21).ok());  // it has just looked at the journal
+    {
+        NtxIndex dying = open_with(path, table);
+        ASSERT_TRUE(dying.hold(21).ok());
+        table.keys[22] = pad("", kK);  // the blank record it appended, then it was killed
+    }
+    table.keys[23] = key_of(101);
+    ASSERT_TRUE(busy.hold(22).ok());
+    ASSERT_TRUE(busy.insert(table.keys[23], 23).ok());
+    ASSERT_TRUE(busy.release().ok());
+    expect_sound(path, table);
+}
+
 }  // namespace
 }  // namespace vq5::table::test
