@@ -2,9 +2,11 @@
 // bounded time), the header re-read under it, a cache of decoded pages that is dropped as
 // soon as the header's version counter moved, and the pages an operation changed, written
 // together with the bumped counter at its end - or not at all when it fails. Every change
-// goes through the rollback journal beside the file: the old images first, then the pages,
-// then the journal is marked empty; a change a dead station left half-written is undone by
-// the next operation that takes the lock, before it looks at any page.
+// goes through the rollback journal beside the file: the old images first, then the header
+// with its counter moved, then the pages. The journal stays live while its station has the
+// index open (its slot vouches for the change) and is marked empty when it closes it; a
+// change a dead station left is undone by the next operation that takes the lock, before it
+// looks at any page.
 #pragma once
 
 #include <chrono>
@@ -60,9 +62,10 @@ class NtxPager {
         // A read found a dead station's change that only a write operation may undo; the
         // caller runs one and tries again.
         bool wants_undo() const { return wants_undo_; }
-        // Writes the journal, the changed pages, then the header with its version counter
-        // bumped; the journal is marked empty unless a hold keeps it live. May be called
-        // again in the same operation for a further change.
+        // Writes the journal, the header with its version counter bumped, then the changed
+        // pages. The journal stays live: marked empty at once when nothing can read the
+        // records back (see keep_journal_live), else when the station closes the index.
+        // May be called again in the same operation for a further change.
         Status commit();
 
       private:
