@@ -1,5 +1,6 @@
-// The table reader on any bytes: open, walk every record forwards and backwards, decode every
-// field and every memo. Input: 2 bytes (little-endian) giving the length of the .dbf part,
+// The table reader on any bytes: open (as a station would, else as the tools read other
+// programs' layouts), walk every record forwards and backwards, decode every field and every
+// memo. Input: 2 bytes (little-endian) giving the length of the .dbf part,
 // the .dbf bytes, then the .dbt bytes.
 
 #include <cstddef>
@@ -23,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WorkAreas areas;
     OpenOptions options;
     options.access = fs::Access::read_only;
-    if (!areas.use(path, "t", fs::ShareMode::shared, options).ok()) return 0;
+    if (!areas.use(path, "t", fs::ShareMode::shared, options).ok()) {
+        // Other programs' layouts the engine only reads (names twice, names in code page 852,
+        // no fields).
+        options.layout = dbf::LayoutReading::readable;
+        if (!areas.use(path, "t", fs::ShareMode::shared, options).ok()) return 0;
+    }
     Area& area = areas.current();
     Table& t = area.table();
     auto read_all = [&] {

@@ -10,6 +10,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/table/field_codec.h"
+#include "platform/table/ntx_checker.h"
 #include "platform/table/ntx_index.h"
 #include "platform/table/table.h"
 
@@ -34,6 +35,8 @@ const char kHelp[] =
     "The table is opened shared and only read.\n";
 
 const char kDeletedColumn[] = "_DELETED";
+// Faults of a damaged index shown before dump gives up on it; check lists them all.
+constexpr std::size_t kShownFaults = 5;
 
 std::string rtrim_blanks(std::string_view bytes) {
     std::size_t end = bytes.size();
@@ -50,7 +53,7 @@ class Dumper {
     void header() {
         std::vector<std::string> cells;
         if (deleted_) cells.push_back(kDeletedColumn);
-        for (int i : fields_) cells.push_back(t_.field(i).name);
+        for (int i : fields_) cells.push_back(text(t_.field(i).name));
         rows_.write(cells);
     }
 
@@ -68,6 +71,13 @@ class Dumper {
 
   private:
     std::string text(std::string bytes) const { return raw_ ? bytes : cp852_to_utf8(bytes); }
+
+    std::string memo_failed(const table::Field& f, const std::string& what) {
+        io_.err << "vq5_dbf dump: record " << t_.recno() << ", field " << f.name << ": " << what
+                << '\n';
+        failed_ = true;
+        return "";
+    }
 
     std::string cell(int i) {
         const table::Field& f = t_.field(i);
@@ -92,13 +102,14 @@ class Dumper {
                 return "";
             }
             case 'M': {
-                table::Result<std::string> memo = t_.memo_text(i);
-                if (!memo.ok()) {
-                    io_.err << "vq5_dbf dump: record " << t_.recno() << ": "
-                            << memo.error().message() << '\n';
-                    failed_ = true;
-                    return "";
+                // Blanks are no memo; anything else must be a block the memo file holds.
+                if (trim(bytes).empty()) return "";
+                if (!table::decode_memo_block(bytes)) {
+                    return memo_failed(f, "memo pointer \"" + cp852_to_utf8(std::string(bytes)) +
+                                              "\" is not a block number");
                 }
+                table::Result<std::string> memo = t_.memo_text(i);
+                if (!memo.ok()) return memo_failed(f, memo.error().message());
                 return text(std::move(memo.value()));
             }
             default:
@@ -136,6 +147,7 @@ int run_dump(const std::vector<std::string>& args, ToolIo& io) {
 
     table::OpenOptions options;
     options.access = fs::Access::read_only;
+    options.layout = table::dbf::LayoutReading::readable;
     auto opened = table::Table::open(a.plain[0], fs::ShareMode::shared, options);
     if (!opened.ok()) return fail(io, opened.error().message());
     table::Table& t = *opened.value();
@@ -148,7 +160,8 @@ int run_dump(const std::vector<std::string>& args, ToolIo& io) {
             const std::string name = trim(std::string_view(*list).substr(start, comma - start));
             start = comma + 1;
             if (name.empty()) continue;
-            const std::optional<int> i = t.field_index(name);
+            // Names come as typed (UTF-8); the table holds them in code page 852.
+            const std::optional<int> i = t.field_index(utf8_to_cp852(name));
             if (!i) return fail(io, a.plain[0] + " has no field " + name);
             fields.push_back(*i);
         }
@@ -159,18 +172,33 @@ int run_dump(const std::vector<std::string>& args, ToolIo& io) {
     RowWriter rows(io.out, format == "csv" ? RowFormat::csv : RowFormat::tsv);
     Dumper dumper(t, fields, a.has("raw"), a.has("deleted"), rows, io);
     Progress progress(io.err, io.progress);
+    std::optional<table::NtxIndex> index;
+    if (auto index_path = a.value("index")) {
+        table::NtxOpenOptions index_options;
+        index_options.read_only = true;
+        table::Result<table::NtxIndex> opened_index =
+            table::NtxIndex::open(*index_path, index_options);
+        if (!opened_index.ok()) return fail(io, opened_index.error().message());
+        index.emplace(std::move(opened_index.value()));
+        // A walk over a damaged tree would give records twice or not at all without a word:
+        // the tree is checked whole first.
+        const table::NtxCheckReport tree = table::check_ntx(*index_path);
+        if (!tree.ok()) {
+            for (std::size_t i = 0; i < tree.faults.size() && i < kShownFaults; ++i)
+                io.err << "vq5_dbf dump: " << tree.faults[i] << '\n';
+            return fail(io, *index_path +
+                                " is damaged, nothing dumped in its order (run vq5_dbf "
+                                "check; vq5_dbf reindex builds it anew)");
+        }
+    }
     dumper.header();
 
     const std::uint32_t count = t.known_count();
     if (auto index_path = a.value("index")) {
-        table::NtxOpenOptions index_options;
-        index_options.read_only = true;
-        table::Result<table::NtxIndex> index = table::NtxIndex::open(*index_path, index_options);
-        if (!index.ok()) return fail(io, index.error().message());
         table::NtxCursor cursor;
-        table::Status s = index.value().first(cursor);
+        table::Status s = index->first(cursor);
         std::uint64_t done = 0;
-        for (; s.ok() && cursor.on_item(); s = index.value().next(cursor)) {
+        for (; s.ok() && cursor.on_item(); s = index->next(cursor)) {
             progress.show("dump", ++done, count);
             if (table::Status moved = t.go_to(cursor.recno()); !moved) {
                 return fail(io, moved.error().message());

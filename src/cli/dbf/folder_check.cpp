@@ -212,6 +212,8 @@ class FolderCheck {
                     tasks, [&] { progress_.update(what, scan.records_done(), count); },
                     check_threads());
                 readable = scan.finish(report_);
+                if (readable && first_pass && request.memo)
+                    check_memo_ends(request.memo_path, *request.memo, scan.memo_starts(), report_);
             }
             if (first_pass) {
                 report_.count_table(count);
@@ -280,7 +282,13 @@ class FolderCheck {
                 report_.not_checked(path, "held exclusively (a maintenance run?)");
                 break;
             case table::Fault::not_found:
-                report_.not_checked(path, "gone while being checked");
+                // The table is there (it was listed); a file it names may not be.
+                if (error.file != path) {
+                    report_.fault(error.file, error.file + ": the memo file is missing (" + path +
+                                                  " says it has one)");
+                } else {
+                    report_.not_checked(path, "gone while being checked");
+                }
                 break;
             default:
                 report_.not_checked(path, error.message());
@@ -296,9 +304,17 @@ class FolderCheck {
         const table::NtxHeader& h = e.reader->header();
         job->key.emplace(table::KeyExpr::compile(h.key_text, layout));
         if (!job->key->ok()) {
-            report_.note(e.path, "its key " + quoted_bytes(h.key_text) +
-                                     " cannot be evaluated on " + table_path + " (" +
-                                     job->key->error().message() + "): records not compared");
+            const std::string why = "its key " + quoted_bytes(h.key_text) +
+                                    " cannot be evaluated on " + table_path + " (" +
+                                    job->key->error().message() + "): records not compared";
+            // A field its own table lacks: the index belongs to another layout of the table
+            // and no longer finds the records it should. Other areas' fields are beyond a
+            // check of one table.
+            if (job->key->error().what.starts_with("unknown field")) {
+                report_.fault(e.path, e.path + ": " + why);
+            } else {
+                report_.note(e.path, why);
+            }
             return job;
         }
         const table::KeyExpr& key = job->key->value();

@@ -11,6 +11,7 @@
 #include "cli/dbf/shown_bytes.h"
 #include "cli/dbf/table_check.h"
 #include "cli/dbf/usage.h"
+#include "platform/runtime/cp852.h"
 #include "platform/table/dbt_memo.h"
 #include "platform/table/ntx_checker.h"
 #include "platform/table/table.h"
@@ -41,6 +42,7 @@ void row(std::ostream& out, const char* name, const std::string& value) {
 int table_info(const std::string& path, ToolIo& io) {
     table::OpenOptions options;
     options.access = fs::Access::read_only;
+    options.layout = table::dbf::LayoutReading::readable;
     auto opened = table::Table::open(path, fs::ShareMode::shared, options);
     if (!opened.ok()) {
         io.err << "vq5_dbf info: " << opened.error().message() << '\n';
@@ -78,10 +80,14 @@ int table_info(const std::string& path, ToolIo& io) {
     out << "  #  name        type  width  decimals  offset\n";
     for (int i = 0; i < t.field_count(); ++i) {
         const table::Field& f = t.field(i);
-        char line[96];
-        std::snprintf(line, sizeof line, "%3d  %-10s  %c     %5d  %8d  %6d\n", i + 1,
-                      f.name.c_str(), f.type, f.width, f.decimals, f.offset);
-        out << line;
+        // Names are code page 852 bytes, one letter each: padded by letters, shown as UTF-8.
+        const std::string name =
+            cp852_to_utf8(f.name) + std::string(f.name.size() < 10 ? 10 - f.name.size() : 0, ' ');
+        char number[16], rest[64];
+        std::snprintf(number, sizeof number, "%3d  ", i + 1);
+        std::snprintf(rest, sizeof rest, "  %c     %5d  %8d  %6d\n", f.type, f.width, f.decimals,
+                      f.offset);
+        out << number << name << rest;
     }
     return kExitOk;
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/table/field_codec.h"
+
 namespace vq5::dbf_tool {
 
 namespace {
@@ -84,7 +86,13 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
                     issue = check_field(f, bytes, &*memo);
                 }
             }
-            if (!issue) continue;
+            if (!issue) {
+                if (f.type == 'M') {
+                    if (std::optional<std::uint32_t> block = table::decode_memo_block(bytes))
+                        slice.memos.push_back({*block, r, f.name});
+                }
+                continue;
+            }
             if (f.type == 'D') dates_sound = false;
             if (issue->severity == Severity::fault) {
                 add(slice, Severity::fault,
@@ -144,6 +152,13 @@ void RecordScan::run_slice(std::size_t i) {
         }
         first += n;
     }
+}
+
+std::vector<MemoStart> RecordScan::memo_starts() const {
+    std::vector<MemoStart> all;
+    for (const Slice& slice : slices_)
+        all.insert(all.end(), slice.memos.begin(), slice.memos.end());
+    return all;
 }
 
 bool RecordScan::finish(CheckReport& report) {

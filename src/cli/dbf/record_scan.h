@@ -14,6 +14,7 @@
 
 #include "cli/dbf/check_report.h"
 #include "cli/dbf/field_check.h"
+#include "cli/dbf/memo_ends.h"
 #include "cli/dbf/record_bytes_source.h"
 #include "cli/dbf/table_check.h"
 #include "platform/table/dbf_format.h"
@@ -49,6 +50,8 @@ class RecordScan {
     // Once every slice ran: reports what the slices found, in record order. False when a
     // record could not be read (reported as the table not checked).
     bool finish(CheckReport& report);
+    // The memo pointers found inside the memo file's bounds, for check_memo_ends.
+    std::vector<MemoStart> memo_starts() const;
 
   private:
     struct Line {
@@ -62,6 +65,7 @@ class RecordScan {
         std::uint64_t more_faults = 0;
         std::uint64_t more_notes = 0;
         std::string unreadable;  // why the slice stopped, empty when it read all its records
+        std::vector<MemoStart> memos;
     };
 
     void check_record(Slice& slice, std::uint32_t recno, std::string_view record,

@@ -14,6 +14,7 @@
 #include "platform/fs/shared_file.h"
 #include "platform/table/index_build.h"
 #include "platform/table/ntx_checker.h"
+#include "platform/table/ntx_journal_format.h"
 #include "platform/table/table.h"
 #include "platform/table/table_record_source.h"
 
@@ -134,6 +135,8 @@ int run_reindex(const std::vector<std::string>& args, ToolIo& io) {
     if (::rename(temp.c_str(), index_path.c_str()) != 0) {
         return give_up("cannot rename " + temp + " to " + index_path + ": " + std::strerror(errno));
     }
+    // A journal left beside the old file speaks of its pages, not of the new file's.
+    ::unlink(table::ntx_journal_path(index_path).c_str());
     sync_path(folder_of(index_path), O_RDONLY | O_DIRECTORY);
     old_index.reset();
     io.out << index_path << ": " << check.items << (check.items == 1 ? " key" : " keys") << " of "

@@ -23,7 +23,7 @@ NtxOpenOptions Area::index_options() const {
 Status Area::open_index(const std::string& path) {
     table();
     const bool first = orders_.empty();
-    if (Status s = orders_.open(path, *record_, index_options()); !s) return s;
+    if (Status s = orders_.open(path, *table_, *record_, index_options()); !s) return s;
     if (!first) return {};
     orders_.choose(1);
     return go_top();
@@ -47,7 +47,7 @@ Status Area::create_index(const std::string& path, std::string_view key_text, bo
     };
     Status built = build_index(path, key.value(), unique, count.value(), record_at);
     if (!read_fault.ok()) built = read_fault;
-    if (built) built = orders_.open(path, *record_, index_options());
+    if (built) built = orders_.open(path, *table_, *record_, index_options());
     if (built) orders_.choose(1);
     return first_error(built, go_top());
 }
@@ -79,7 +79,7 @@ Status Area::reindex() {
         result = first_error(result, read_fault.ok() ? built : read_fault);
     }
     for (const Build& b : builds) {
-        result = first_error(result, orders_.open(b.path, *record_, index_options()));
+        result = first_error(result, orders_.open(b.path, *table_, *record_, index_options()));
     }
     orders_.choose(std::min(order, orders_.size()));
     return first_error(result, go_top());

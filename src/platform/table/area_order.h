@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/table/key_expr.h"
 #include "platform/table/ntx_index.h"
+#include "platform/table/table.h"
 
 namespace vq5::table {
 
@@ -34,8 +36,11 @@ struct AreaIndex {
 class AreaOrders {
   public:
     // Opens an index file and adds it at the end of the list; its key is compiled against
-    // `layout`. A key outside the expression language fails with the unknown name.
-    Status open(const std::string& path, const RecordSource& layout, const NtxOpenOptions& options);
+    // `record` (the area's current record of `table`). A key outside the expression language
+    // fails with the unknown name. A station that finds another's unfinished change of the
+    // file reads the record it names from `table` to index it as the file holds it.
+    Status open(const std::string& path, Table& table, const RecordSource& record,
+                const NtxOpenOptions& options);
     // Closes every index; the area is in physical order again.
     void clear();
 
@@ -56,12 +61,25 @@ class AreaOrders {
     std::vector<std::string> keys(const RecordSource& record) const;
     // Moves the record's items from the keys it had (`before`, from keys()) to those it has
     // now; indexes whose key did not change are not touched. All are tried; the first
-    // failure is returned.
-    Status update(const std::vector<std::string>& before, const RecordSource& record);
-    // A new record's items into every index.
-    Status insert(const RecordSource& record);
+    // failure is returned. `write_record` puts the record into the table file while the
+    // changed indexes are still held (see NtxIndex::hold), so a station killed between the
+    // index and the table write leaves both to be brought in line.
+    Status update(const std::vector<std::string>& before, const RecordSource& record,
+                  const std::function<Status()>& write_record);
+    // A new record's items into every index, held the same way.
+    Status insert(const RecordSource& record, const std::function<Status()>& write_record);
+    // An append to the table (`append`, counting `count_before` records before it) with every
+    // index held from before the append until the new record's items are in.
+    Status append(std::uint32_t count_before, const std::function<Status()>& append,
+                  const RecordSource& record);
 
   private:
+    // Runs `body` with the indexes at `which` (positions from 0) held, taken in the order of
+    // their paths so that two stations never wait on each other the other way round.
+    Status held(std::vector<std::size_t> which, std::optional<std::uint32_t> append_after,
+                const std::function<Status()>& body);
+    Status insert_items(const RecordSource& record);
+
     std::vector<AreaIndex> list_;
     int order_ = 0;
 };

@@ -50,7 +50,8 @@ const char* type_word(char type) {
 }
 
 // Reads one descriptor at `at` of the block; the field's offset is filled in by the caller.
-Result<Field> decode_descriptor(std::string_view block, std::size_t at, const std::string& file) {
+Result<Field> decode_descriptor(std::string_view block, std::size_t at, const std::string& file,
+                                LayoutReading reading) {
     const char* d = block.data() + at;
     const void* nul = std::memchr(d + kNameAt, '\0', kNameSize);
     if (nul == nullptr) {
@@ -64,7 +65,8 @@ Result<Field> decode_descriptor(std::string_view block, std::size_t at, const st
     field.name.assign(d + kNameAt, length);
     for (std::size_t i = 0; i < length; ++i) {
         const auto c = static_cast<unsigned char>(field.name[i]);
-        if (c <= 0x20 || c >= 0x7F) {
+        const bool letter_of_852 = c >= 0x80 && reading == LayoutReading::readable;
+        if (c <= 0x20 || c == 0x7F || (c > 0x7F && !letter_of_852)) {
             return corrupt(file, at + kNameAt + i, "field name holds byte " + hex_byte(c));
         }
     }
@@ -192,7 +194,8 @@ std::string encode_layout(const Header& header, const std::vector<Field>& fields
 }
 
 Result<Layout> decode_layout(std::string_view block, std::uint64_t file_size,
-                             const std::string& file) {
+                             const std::string& file, LayoutReading reading) {
+    const bool readable = reading == LayoutReading::readable;
     if (file_size < kPrefixSize || block.size() < kPrefixSize) {
         return corrupt(file, 0,
                        "file is " + std::to_string(file_size) +
@@ -206,7 +209,7 @@ Result<Layout> decode_layout(std::string_view block, std::uint64_t file_size,
                        "unknown version byte " + hex_byte(h.version) +
                            " (a dBase III table has 0x03 or 0x83)");
     }
-    const std::size_t smallest_header = kPrefixSize + kDescriptorSize + 1;
+    const std::size_t smallest_header = kPrefixSize + (readable ? 0 : kDescriptorSize) + 1;
     if (h.header_length < smallest_header) {
         return corrupt(file, kHeaderLengthAt,
                        "header length " + std::to_string(h.header_length) +
@@ -218,7 +221,7 @@ Result<Layout> decode_layout(std::string_view block, std::uint64_t file_size,
                            " runs past the end of the file (" + std::to_string(file_size) +
                            " bytes)");
     }
-    if (h.record_length < 2) {
+    if (h.record_length < (readable ? 1 : 2)) {
         return corrupt(file, kRecordLengthAt,
                        "record length " + std::to_string(h.record_length) + " is too short");
     }
@@ -239,7 +242,7 @@ Result<Layout> decode_layout(std::string_view block, std::uint64_t file_size,
                 file, at,
                 "field descriptor cut off by the header length " + std::to_string(h.header_length));
         }
-        Result<Field> field = decode_descriptor(block, at, file);
+        Result<Field> field = decode_descriptor(block, at, file, reading);
         if (!field.ok()) return field.error();
         Field& f = field.value();
         if (f.type == 'M' && h.version != kVersionMemo) {
@@ -247,14 +250,24 @@ Result<Layout> decode_layout(std::string_view block, std::uint64_t file_size,
                            "memo field " + f.name + " in a table whose header names no memo file");
         }
         if (!seen.insert(fs::ascii_upper(f.name)).second) {
-            return corrupt(file, at + kNameAt, "field name " + f.name + " appears twice");
+            if (!readable) {
+                return corrupt(file, at + kNameAt, "field name " + f.name + " appears twice");
+            }
+            // Read under a name of its own, as other readers show it.
+            const std::string base = f.name;
+            for (int n = 2;
+                 !seen.insert(fs::ascii_upper(f.name = base + "_" + std::to_string(n))).second;
+                 ++n) {
+            }
         }
         f.offset = offset_in_record;
         offset_in_record += f.width;
         layout.fields.push_back(std::move(f));
         at += kDescriptorSize;
     }
-    if (layout.fields.empty()) return corrupt(file, kPrefixSize, "no field descriptors");
+    if (layout.fields.empty() && !readable) {
+        return corrupt(file, kPrefixSize, "no field descriptors");
+    }
     if (offset_in_record != h.record_length) {
         return corrupt(file, kRecordLengthAt,
                        "record length " + std::to_string(h.record_length) +

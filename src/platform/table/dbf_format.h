@@ -139,8 +139,15 @@ std::uint16_t header_length_for(std::size_t field_count);
 // file's size. A header, descriptor or size that cannot be right gives Fault::corrupt with the
 // offset of the fault; what other writers are known to do (a lone 0x0D, junk after a name's NUL or
 // in reserved bytes, either year convention) is read as meant.
+//
+// `readable` also reads what other programs write but this engine would refuse to write to:
+// a field name that appears twice (the second is read as NAME_2, a third as NAME_3 ...),
+// field names with bytes outside ASCII (code page 852 letters), and a header with no fields
+// at all (an empty table whose records hold the deletion flag only).
+enum class LayoutReading { writable, readable };
 Result<Layout> decode_layout(std::string_view block, std::uint64_t file_size,
-                             const std::string& file);
+                             const std::string& file,
+                             LayoutReading reading = LayoutReading::writable);
 
 }  // namespace dbf
 }  // namespace vq5::table

@@ -8,6 +8,7 @@
 
 #include "platform/fs/shared_file.h"
 #include "platform/table/file_io.h"
+#include "platform/table/ntx_journal_format.h"
 
 namespace vq5::table {
 
@@ -214,6 +215,8 @@ Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const Ntx
     // Alone on the file before emptying it: another station may be reading the old index.
     fs::Result<fs::SharedFile> file = fs::SharedFile::create(path, fs::ShareMode::exclusive);
     if (!file.ok()) return open_fault(file.error(), path);
+    // A journal left beside the old file speaks of pages this build replaces.
+    ::unlink(ntx_journal_path(path).c_str());
     const int fd = file.value().fd();
     const NtxHeader header = make_ntx_header(key_info.key_text, key_info.key_size,
                                              key_info.key_decimals, key_info.unique);

@@ -14,6 +14,7 @@
 
 #include "platform/fs/ofd_lock.h"
 #include "platform/table/ntx_format.h"
+#include "platform/table/ntx_journal.h"
 
 namespace vq5::table {
 
@@ -283,6 +284,13 @@ NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* e
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return fail("cannot read the file");
         done += static_cast<std::size_t>(n);
+    }
+    // A station killed in the middle of a change: the tree is checked as every station will
+    // find it, with that change undone.
+    if (undo_in_image(path, file.bytes.get(), file.length)) {
+        report.notes.push_back(path +
+                               ": a change left unfinished by a station that is gone is "
+                               "undone by the next station to use the index; checked so");
     }
     fs::ofd_unlock(fd, lock_at, 1);
 

@@ -56,6 +56,7 @@ int lower_item(const NtxPage& p, std::string_view key, std::uint32_t recno) {
 
 struct NtxIndex::Impl {
     std::unique_ptr<NtxPager> pager;
+    NtxTableView view;
 
     int key_size() const { return pager->header().key_size; }
 
@@ -487,6 +488,81 @@ struct NtxIndex::Impl {
             if (p != nullptr) pager->touch(*p);
         }
     }
+
+    // ---- after a dead station's change was undone -----------------------------------------
+
+    // The record the undone change was about gets the item its table record calls for: an
+    // appended record (and any other record appended since the change began) under the key
+    // it holds, a changed record under the key the table holds, which is the old one when
+    // the record was never written.
+    Status reconcile(const NtxJournalRecord& r) {
+        if (!view.key_of) return {};
+        auto item_for = [&](std::uint32_t recno) -> Status {
+            Result<std::optional<std::string>> key = view.key_of(recno);
+            if (!key.ok()) return key.error();
+            if (!key.value()) return {};
+            Result<bool> added = insert_locked(*key.value(), recno);
+            return added.ok() ? Status() : Status(added.error());
+        };
+        if (r.kind == NtxJournalKind::append) {
+            Result<std::uint32_t> count = view.record_count();
+            if (!count.ok()) return count.error();
+            for (std::uint32_t n = r.table_count + 1; n <= count.value(); ++n) {
+                if (Status s = item_for(n); !s) return s;
+            }
+            return {};
+        }
+        if (r.recno == 0) return {};
+        if (r.kind == NtxJournalKind::insert) return item_for(r.recno);
+        Result<std::optional<std::string>> key = view.key_of(r.recno);
+        if (!key.ok()) return key.error();
+        if (key.value() && *key.value() == r.key_before) return {};
+        Result<bool> removed = remove_locked(r.key_before, r.recno);
+        if (!removed.ok()) return removed.error();
+        return item_for(r.recno);
+    }
+
+    // Right after an operation took the lock: a change it undid is followed at once by the
+    // record's own item, journaled as the undone change was.
+    Status start(NtxPager::Operation& op) {
+        if (!op.status()) return op.status();
+        std::optional<NtxJournalRecord> undone = pager->take_undone();
+        if (!undone) return {};
+        pager->describe_change(undone->kind, undone->recno, undone->key_before, undone->key_after,
+                               undone->table_count);
+        if (Status s = reconcile(*undone); !s) return s;
+        if (Status s = op.commit(); !s) return s;
+        return pager->end_change();
+    }
+
+    // A page walk; a dead station's change found on the way is undone by a write operation
+    // first (a read-only file sees the old pages instead).
+    template <class Body>
+    Status read(Body body) {
+        {
+            NtxPager::Operation op(*pager, Mode::read);
+            if (!op.status()) return op.status();
+            if (!op.wants_undo() && !pager->has_undone()) return body();
+        }
+        {
+            NtxPager::Operation w(*pager, Mode::write);
+            if (Status s = start(w); !s) return s;
+        }
+        NtxPager::Operation op(*pager, Mode::read);
+        if (!op.status()) return op.status();
+        if (op.wants_undo()) return damaged(0, "an unfinished change could not be undone");
+        return body();
+    }
+
+    template <class Body>
+    Result<bool> write(Body body) {
+        NtxPager::Operation op(*pager, Mode::write);
+        if (Status s = start(op); !s) return s.error();
+        Result<bool> r = body();
+        if (!r) return r;
+        if (Status s = op.commit(); !s) return s.error();
+        return r;
+    }
 };
 
 NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -499,6 +575,7 @@ Result<NtxIndex> NtxIndex::open(const std::string& path, const NtxOpenOptions& o
     po.exclusive = options.exclusive;
     po.read_only = options.read_only;
     po.lock_wait = options.lock_wait;
+    po.write_hook = options.write_hook;
     auto pager = NtxPager::open(path, po);
     if (!pager) return pager.error();
     auto impl = std::make_unique<Impl>();
@@ -534,90 +611,98 @@ TableError wrong_key(const NtxIndex& index, std::string_view key) {
 
 Result<bool> NtxIndex::insert(std::string_view key, std::uint32_t recno) {
     if (key.size() != static_cast<std::size_t>(key_size())) return wrong_key(*this, key);
-    NtxPager::Operation op(*impl_->pager, Mode::write);
-    if (!op.status()) return op.status().error();
-    auto r = impl_->insert_locked(key, recno);
-    if (!r) return r;
-    if (Status s = op.commit(); !s) return s.error();
-    return r;
+    return impl_->write([&]() -> Result<bool> {
+        impl_->pager->describe_change(NtxJournalKind::insert, recno, key, key);
+        return impl_->insert_locked(key, recno);
+    });
 }
 
 Result<bool> NtxIndex::remove(std::string_view key, std::uint32_t recno) {
     if (key.size() != static_cast<std::size_t>(key_size())) return wrong_key(*this, key);
-    NtxPager::Operation op(*impl_->pager, Mode::write);
-    if (!op.status()) return op.status().error();
-    auto r = impl_->remove_locked(key, recno);
-    if (!r) return r;
-    if (Status s = op.commit(); !s) return s.error();
-    return r;
+    return impl_->write([&]() -> Result<bool> {
+        impl_->pager->describe_change(NtxJournalKind::remove, recno, key, key);
+        return impl_->remove_locked(key, recno);
+    });
 }
 
 Result<bool> NtxIndex::change_key(std::string_view old_key, std::string_view new_key,
                                   std::uint32_t recno) {
     if (old_key.size() != static_cast<std::size_t>(key_size())) return wrong_key(*this, old_key);
     if (new_key.size() != static_cast<std::size_t>(key_size())) return wrong_key(*this, new_key);
-    NtxPager::Operation op(*impl_->pager, Mode::write);
-    if (!op.status()) return op.status().error();
-    auto removed = impl_->remove_locked(old_key, recno);
-    if (!removed) return removed;
-    auto r = impl_->insert_locked(new_key, recno);
-    if (!r) return r;
-    if (Status s = op.commit(); !s) return s.error();
-    return r;
+    return impl_->write([&]() -> Result<bool> {
+        impl_->pager->describe_change(NtxJournalKind::key_change, recno, old_key, new_key);
+        auto removed = impl_->remove_locked(old_key, recno);
+        if (!removed) return removed;
+        return impl_->insert_locked(new_key, recno);
+    });
 }
 
 Status NtxIndex::seek(std::string_view key, NtxCursor& cursor) {
     if (key.size() > static_cast<std::size_t>(key_size())) key = key.substr(0, key_size());
-    NtxPager::Operation op(*impl_->pager, Mode::read);
-    if (!op.status()) return op.status();
-    Path path;
-    auto on = impl_->locate_prefix(path, key);
-    if (!on) return on.error();
-    cursor.bof_ = false;
-    if (Status s = impl_->settle(cursor, path, on.value()); !s) return s;
-    cursor.found_ = on.value() && compare_keys(cursor.key_, key, key.size()) == 0;
-    return {};
+    return impl_->read([&]() -> Status {
+        Path path;
+        auto on = impl_->locate_prefix(path, key);
+        if (!on) return on.error();
+        cursor.bof_ = false;
+        if (Status s = impl_->settle(cursor, path, on.value()); !s) return s;
+        cursor.found_ = on.value() && compare_keys(cursor.key_, key, key.size()) == 0;
+        return {};
+    });
 }
 
 Status NtxIndex::seek_item(std::string_view key, std::uint32_t recno, NtxCursor& cursor) {
     if (key.size() != static_cast<std::size_t>(key_size())) return wrong_key(*this, key);
-    NtxPager::Operation op(*impl_->pager, Mode::read);
-    if (!op.status()) return op.status();
-    Path path;
-    auto on = impl_->locate_item(path, key, recno);
-    if (!on) return on.error();
-    cursor.bof_ = false;
-    if (Status s = impl_->settle(cursor, path, on.value()); !s) return s;
-    cursor.found_ = on.value() && cursor.key_ == key && cursor.recno_ == recno;
-    return {};
+    return impl_->read([&]() -> Status {
+        Path path;
+        auto on = impl_->locate_item(path, key, recno);
+        if (!on) return on.error();
+        cursor.bof_ = false;
+        if (Status s = impl_->settle(cursor, path, on.value()); !s) return s;
+        cursor.found_ = on.value() && cursor.key_ == key && cursor.recno_ == recno;
+        return {};
+    });
 }
 
 Status NtxIndex::first(NtxCursor& cursor) {
-    NtxPager::Operation op(*impl_->pager, Mode::read);
-    if (!op.status()) return op.status();
-    return impl_->edge(cursor, false);
+    return impl_->read([&] { return impl_->edge(cursor, false); });
 }
 
 Status NtxIndex::last(NtxCursor& cursor) {
-    NtxPager::Operation op(*impl_->pager, Mode::read);
-    if (!op.status()) return op.status();
-    return impl_->edge(cursor, true);
+    return impl_->read([&] { return impl_->edge(cursor, true); });
 }
 
 Status NtxIndex::next(NtxCursor& cursor) {
-    NtxPager::Operation op(*impl_->pager, Mode::read);
-    if (!op.status()) return op.status();
-    return impl_->move(cursor, true);
+    return impl_->read([&] { return impl_->move(cursor, true); });
+}
+
+Status NtxIndex::prev(NtxCursor& cursor) {
+    return impl_->read([&] { return impl_->move(cursor, false); });
 }
 
 Status NtxIndex::flush() {
     return impl_->pager->sync();
 }
 
-Status NtxIndex::prev(NtxCursor& cursor) {
-    NtxPager::Operation op(*impl_->pager, Mode::read);
-    if (!op.status()) return op.status();
-    return impl_->move(cursor, false);
+void NtxIndex::set_table_view(NtxTableView view) {
+    impl_->pager->keep_journal_live(static_cast<bool>(view.key_of));
+    impl_->view = std::move(view);
+}
+
+Status NtxIndex::hold(std::optional<std::uint32_t> append_after) {
+    NtxPager& pager = *impl_->pager;
+    if (Status s = pager.hold(); !s) return s;
+    Status s;
+    {
+        NtxPager::Operation op(pager, Mode::write);
+        s = impl_->start(op);
+    }
+    if (s && append_after) s = pager.journal_append(*append_after);
+    if (!s) (void)pager.release();
+    return s;
+}
+
+Status NtxIndex::release() {
+    return impl_->pager->release();
 }
 
 }  // namespace vq5::table

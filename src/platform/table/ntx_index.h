@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/table/ntx_format.h"
+#include "platform/table/ntx_journal.h"
 
 namespace vq5::table {
 
@@ -22,6 +25,18 @@ struct NtxOpenOptions {
     bool read_only = false;
     // How long an operation waits for another station's index lock before giving up.
     std::chrono::milliseconds lock_wait{2000};
+    // Tests only: asked before every write of the index and its journal (see NtxWriteHook).
+    NtxWriteHook write_hook;
+};
+
+// The table behind an index, as the station that undoes a dead station's change reads it to
+// make the index agree with the record that change was about.
+struct NtxTableView {
+    // The table's record count now.
+    std::function<Result<std::uint32_t>()> record_count;
+    // The key (exactly the index's key size) that record holds in the file now; nullopt for
+    // a record the table does not have.
+    std::function<Result<std::optional<std::string>>(std::uint32_t recno)> key_of;
 };
 
 // A place in the key order of one index. It remembers the item it stands on, so after any
@@ -103,6 +118,19 @@ class NtxIndex {
 
     // Writes what the operating system holds for the file to the disk.
     Status flush();
+
+    // Whom to ask for a record's key after undoing a dead station's change; without a view
+    // the change is only undone.
+    void set_table_view(NtxTableView view);
+
+    // Keeps the index locked from hold() to release(), with the journal of every change made
+    // in between live until release(): the station writes the record the changes are about
+    // inside the hold, so a station killed anywhere in it leaves the next one the record
+    // number to bring index and table in line. With `append_after` (the table's record count
+    // before an append the station is about to make) the journal is written at once, before
+    // any page. A failed hold leaves nothing held.
+    Status hold(std::optional<std::uint32_t> append_after = std::nullopt);
+    Status release();
 
     struct Impl;
 

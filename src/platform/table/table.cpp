@@ -56,7 +56,11 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, fs::ShareMod
             block.resize(got.value());
         }
     }
-    Result<dbf::Layout> layout = dbf::decode_layout(block, size.value(), path);
+    if (options.layout == dbf::LayoutReading::readable && !t.read_only_) {
+        return make_fault(Fault::bad_request, path,
+                          "a table read with other programs' layouts is opened for reading only");
+    }
+    Result<dbf::Layout> layout = dbf::decode_layout(block, size.value(), path, options.layout);
     if (!layout.ok()) return layout.error();
     t.header_ = layout.value().header;
     t.fields_ = std::move(layout.value().fields);

@@ -40,6 +40,9 @@ struct OpenOptions {
     fs::Access access = fs::Access::read_write;
     // The date written into the header on change; the computer's clock when null.
     const Clock* clock = nullptr;
+    // readable: also tables other programs wrote that this engine would not write to (see
+    // dbf::decode_layout); only for reading-only opens, which such a table gets anyway.
+    dbf::LayoutReading layout = dbf::LayoutReading::writable;
 };
 
 // How a move reads its record.
@@ -105,6 +108,12 @@ class Table {
     // Reads the current record again from the file.
     Status reread() { return go_to(recno(), Fetch::fresh); }
 
+    // --- The file as it is, whatever this table holds in its buffer ---
+    // Whole records the file counts now (the header's count, cut to the records there).
+    Result<std::uint32_t> stored_count();
+    // Record `recno` as the file holds it; nullopt past stored_count().
+    Result<std::optional<std::string>> stored_record(std::uint32_t recno);
+
     // --- The current record ---
     std::string_view raw_record() const { return rec_; }
     std::string_view raw_field(int index) const;
@@ -141,6 +150,9 @@ class Table {
     // Commits and then flushes the table file and its memo file to the disk: a table written
     // beside an old one is on the disk before it takes the old one's name.
     Status flush_to_disk();
+    // Writes a changed record buffer only: an index change held open until its record is in
+    // the file (see NtxIndex::hold).
+    Status write_record() { return flush(); }
     // Writes what is pending and turns an exclusive open into a shared one in place: the
     // station that held the table alone keeps it open throughout, so another station never
     // sees it unheld in between.

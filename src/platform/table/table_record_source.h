@@ -43,4 +43,28 @@ class TableRecordSource final : public RecordSource {
     AliasLookup others_;
 };
 
+// A record as the file holds it, read apart from the table's current record (what the
+// station that undoes another's unfinished index change keys it by). Memo fields read empty.
+// Other areas are reached through `area`, the table's own current record source.
+class StoredRecordSource final : public RecordSource {
+  public:
+    StoredRecordSource(const Table& table, std::string bytes, std::uint32_t recno,
+                       const RecordSource* area)
+        : table_(&table), bytes_(std::move(bytes)), recno_(recno), area_(area) {}
+
+    std::optional<int> field_index(std::string_view name) const override;
+    vq5::Value field_value(int index) const override;
+    char field_type(int index) const override;
+    int field_width(int index) const override;
+    int field_decimals(int index) const override;
+    std::uint32_t recno() const override { return recno_; }
+    const RecordSource* related(std::string_view alias) const override;
+
+  private:
+    const Table* table_;
+    std::string bytes_;
+    std::uint32_t recno_;
+    const RecordSource* area_;
+};
+
 }  // namespace vq5::table

@@ -72,6 +72,30 @@ Status Table::refresh_count() {
     return {};
 }
 
+Result<std::uint32_t> Table::stored_count() {
+    std::uint32_t header_count = 0;
+    std::uint32_t whole = 0;
+    const std::uint32_t kept = header_.record_count;
+    Status s = read_count_from_file(header_count, whole);
+    header_.record_count = kept;  // an exclusive table's own count is not the file's
+    if (!s) return s.error();
+    return std::min(header_count, whole);
+}
+
+Result<std::optional<std::string>> Table::stored_record(std::uint32_t recno) {
+    Result<std::uint32_t> count = stored_count();
+    if (!count.ok()) return count.error();
+    if (recno == 0 || recno > count.value()) return std::optional<std::string>();
+    const std::size_t length = header_.record_length;
+    std::string bytes(length, ' ');
+    const std::uint64_t offset =
+        header_.header_length + static_cast<std::uint64_t>(recno - 1) * length;
+    Result<std::size_t> got = read_at(file_.fd(), path_, offset, bytes.data(), length);
+    if (!got.ok()) return got.error();
+    if (got.value() < length) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(bytes));
+}
+
 Result<std::uint32_t> Table::record_count() {
     if (Status s = refresh_count(); !s) return s.error();
     return count_;

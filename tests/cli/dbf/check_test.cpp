@@ -2,6 +2,7 @@
 // leaves in a data directory, names the file, the offset or record and what is wrong, and
 // ends with exit code 1; a sound directory of several tables and indexes passes with one
 // summary line and exit code 0.
+#include <filesystem>
 #include <functional>
 
 #include "cli/dbf/dbf_tool_fixture.h"
@@ -67,13 +68,6 @@ TEST(Check, SoundDirectoryPassesWithOneLine) {
     EXPECT_EQ(r.code, 0);
 }
 
-// The byte offset of item `slot` on the page at `page` of an index file.
-std::uint64_t item_at(const std::string& path, std::uint32_t page, int slot) {
-    const std::string bytes = read_bytes(path);
-    return page + table::get_u16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + page +
-                                 table::kNtxCountSize + table::kNtxOffsetEntrySize * slot);
-}
-
 TEST(Check, NamesEachKindOfDamage) {
     struct Case {
         const char* name;
@@ -134,6 +128,27 @@ TEST(Check, NamesEachKindOfDamage) {
          },
          {"asm.ntx: record 1 of as.dbf missing from the index (its key \"1\")",
           "asm.ntx: record 4 indexed, but record 1 comes first with its key \"1\""}},
+        {"memo file missing",
+         [](const TestTree& d) { std::filesystem::remove(d.path("as.dbt")); },
+         {"as.dbt: the memo file is missing (", "as.dbf says it has one)"}},
+        {"memo without its end mark, running into the next memo",
+         [](const TestTree& d) {
+             const std::string memo = d.path("as.dbt");
+             const std::string pointer =
+                 read_bytes(d.path("as.dbf")).substr(field_offset(d.path("as.dbf"), 1, "OPIS"), 10);
+             const std::uint64_t start = std::stoul(pointer) * 512;
+             patch(memo, read_bytes(memo).find('\x1A', start), "xx");
+         },
+         {"as.dbt: offset 512: the memo of record 1 (field OPIS) at block 1 has no end mark "
+          "before block 2, where the memo of record 4 begins"}},
+        {"index whose key names a field its table lacks",
+         [](const TestTree& d) {
+             TestTree other;
+             make_table(other.path("x.dbf"), {{"BRAK", 'C', 5}}, {{Value::text("a")}});
+             make_index(other.path("x.dbf"), other.path("x.ntx"), "BRAK");
+             std::filesystem::copy_file(other.path("x.ntx"), d.path("as9.ntx"));
+         },
+         {"as9.ntx: its key \"BRAK\" cannot be evaluated on ", "unknown field BRAK"}},
         {"page reached twice",
          [](const TestTree& d) {
              const std::string p = d.path("as1.ntx");

@@ -19,6 +19,7 @@
 #include "platform/runtime/date.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/index_build.h"
+#include "platform/table/ntx_format.h"
 #include "platform/table/table.h"
 #include "platform/table/table_record_source.h"
 
@@ -62,6 +63,13 @@ inline void patch(const std::string& path, std::uint64_t offset, const std::stri
 inline std::uint32_t u32_at(const std::string& path, std::uint64_t offset) {
     const std::string bytes = read_bytes(path);
     return table::dbf::get_u32(bytes.data() + offset);
+}
+
+// The byte offset of item `slot` on the page at `page` of an index file.
+inline std::uint64_t item_at(const std::string& path, std::uint32_t page, int slot) {
+    const std::string bytes = read_bytes(path);
+    return page + table::get_u16(reinterpret_cast<const std::uint8_t*>(bytes.data()) + page +
+                                 table::kNtxCountSize + table::kNtxOffsetEntrySize * slot);
 }
 
 inline std::string u32_bytes(std::uint32_t v) {

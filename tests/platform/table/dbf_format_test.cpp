@@ -109,6 +109,13 @@ TEST(DbfFormat, FaultsNameTheOffsetAndWhat) {
         {with(64 + 11, "M"), 64 + 16, "memo field ILE is 5 bytes wide (10 expected)"},
     };
     for (const auto& c : cases) {
+        // Reading other programs' layouts lets only a doubled name through.
+        if (c.what != "appears twice") {
+            EXPECT_FALSE(
+                dbf::decode_layout(c.bytes, c.bytes.size(), "t.dbf", dbf::LayoutReading::readable)
+                    .ok())
+                << c.what;
+        }
         Result<dbf::Layout> layout = decode(c.bytes);
         ASSERT_FALSE(layout.ok()) << c.what;
         EXPECT_EQ(layout.error().kind, Fault::corrupt) << c.what;
@@ -116,6 +123,43 @@ TEST(DbfFormat, FaultsNameTheOffsetAndWhat) {
         EXPECT_NE(layout.error().message().find(c.what), std::string::npos)
             << layout.error().message();
         EXPECT_EQ(layout.error().file, "t.dbf");
+    }
+}
+
+// What other programs write and the engine would not write to: refused for writing, read
+// for reading as other readers read it.
+TEST(DbfFormat, OtherProgramsLayoutsAreReadButNotWritten) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string refusal;              // when opened for writing
+        std::vector<std::string> fields;  // as read
+    } cases[] = {
+        {"a name twice, and a third time",
+         dbf_bytes({{"KOD", 'C', 1}, {"kod", 'C', 1}, {"KOD_2", 'C', 1}, {"KOD", 'C', 1}},
+                   {"abcd"}),
+         "appears twice",
+         {"KOD", "kod_2", "KOD_2_2", "KOD_3"}},
+        {"code page 852 letters",
+         dbf_bytes({{"ILO\x98\x86", 'C', 2}}, {"ab"}),
+         "holds byte 0x98",
+         {"ILO\x98\x86"}},
+        {"no fields", dbf_bytes({}, {}), "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<dbf::Layout> strict = decode(c.bytes);
+        ASSERT_FALSE(strict.ok());
+        if (!c.refusal.empty()) {
+            EXPECT_NE(strict.error().message().find(c.refusal), std::string::npos)
+                << strict.error().message();
+        }
+        Result<dbf::Layout> read =
+            dbf::decode_layout(c.bytes, c.bytes.size(), "t.dbf", dbf::LayoutReading::readable);
+        ASSERT_TRUE(read.ok()) << read.error().message();
+        std::vector<std::string> names;
+        for (const Field& f : read.value().fields) names.push_back(f.name);
+        EXPECT_EQ(names, c.fields);
     }
 }
 
