@@ -20,7 +20,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -143,6 +146,24 @@ std::string check_faults(const std::string& dir) {
     return dbf_tool::run_tool({"check", dir}, io) == 0 ? "" : out.str() + err.str();
 }
 
+// A new table a kill cut short is kept under a dated name (zo$01_20260315_090000.dbf) for
+// whoever reads bledy.txt; once the log names it, the test puts it away as that reader would, so
+// that only the database itself is checked and compared. Returns those the log does not name.
+std::string put_away_kept_tables(const std::string& dir) {
+    std::ifstream in(dir + "/bledy.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    static const std::regex kept(R"(.*\$\d\d_\d{8}_\d{6}\.(dbf|dbt|DBF|DBT))");
+    std::string unnamed;
+    for (const auto& entry : stdfs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, kept)) continue;
+        const bool is_table = entry.path().extension() == ".dbf" || entry.path().extension() == ".DBF";
+        if (is_table && log.find(name) == std::string::npos) unnamed += name + "\n";
+        stdfs::remove(entry.path());
+    }
+    return unnamed;
+}
+
 class MaintenanceKill : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -200,6 +221,7 @@ TEST_F(MaintenanceKill, TheNextStartRecoversEveryRecordAfterAKillAtAnyMoment) {
         wait_for(run);
 
         ASSERT_EQ(wait_for(start_station(trial, {})), 0);
+        ASSERT_EQ(put_away_kept_tables(trial), "");
         ASSERT_EQ(check_faults(trial), "");
         ASSERT_EQ(company_period(trial), period);
         ASSERT_EQ(wait_for(start_station(trial, {"3"})), 0);
