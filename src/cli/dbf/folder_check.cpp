@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "cli/dbf/captured_items.h"
+#include "cli/dbf/check_passes.h"
 #include "cli/dbf/index_check.h"
 #include "cli/dbf/index_pairing.h"
 #include "cli/dbf/key_fields.h"
@@ -182,39 +183,16 @@ class FolderCheck {
 
         // Passes over the table: the first checks the fields; each gathers the keys of as
         // many indexes as the budget allows.
-        std::size_t next = 0;
-        bool first_pass = true;
+        std::vector<PassJob> planned;
+        for (const auto& job : jobs) planned.push_back({job->keys.key_size, job->compare});
         bool readable = true;
-        while (readable && (first_pass || next < jobs.size())) {
+        bool first_pass = true;
+        for (const std::vector<std::size_t>& pass : plan_passes(planned, count, kKeyBudget)) {
             std::vector<IndexJob*> group;
-            std::uint64_t bytes = 0;
-            for (; next < jobs.size(); ++next) {
-                IndexJob& job = *jobs[next];
-                const std::uint64_t need = job.compare ? job.keys.key_size * count : 0;
-                if (!group.empty() && bytes + need > kKeyBudget) break;
-                bytes += need;
-                group.push_back(&job);
-            }
-            request.check_fields = first_pass;
-            request.keys.clear();
-            for (IndexJob* job : group) {
-                if (!job->compare) continue;
-                job->keys.make_room(count);
-                request.keys.push_back(&job->keys);
-            }
-            if (first_pass || !request.keys.empty()) {
-                RecordScan scan(t, count, request);
-                std::vector<Task> tasks = first_pass ? std::move(tree_tasks) : std::vector<Task>();
-                for (std::size_t i = 0; i < scan.slices(); ++i)
-                    tasks.push_back([&scan, i] { scan.run_slice(i); });
-                const std::string what = path + (first_pass ? "" : " (keys)");
-                run_tasks(
-                    tasks, [&] { progress_.update(what, scan.records_done(), count); },
-                    check_threads());
-                readable = scan.finish(report_);
-                if (readable && first_pass && request.memo)
-                    check_memo_ends(request.memo_path, *request.memo, scan.memo_starts(), report_);
-            }
+            for (const std::size_t i : pass) group.push_back(jobs[i].get());
+            // Once the table gave out, later passes are not made: their records are not compared.
+            const bool made = readable;
+            if (made) readable = run_pass(t, path, request, group, count, first_pass, tree_tasks);
             if (first_pass) {
                 report_.count_table(count);
                 report_.finish_file(path);
@@ -222,7 +200,7 @@ class FolderCheck {
             first_pass = false;
             if (readable) match_captured(group, count);
             for (IndexJob* job : group) {
-                if (!readable) {
+                if (!readable && (made || job->compare)) {
                     job->compare = false;
                     report_.note(job->index->path,
                                  "records not compared: its table cannot be read");
@@ -230,14 +208,34 @@ class FolderCheck {
                 finish(*job, t, count);
             }
         }
-        for (; next < jobs.size(); ++next) {
-            IndexJob& job = *jobs[next];
-            if (job.compare) {
-                job.compare = false;
-                report_.note(job.index->path, "records not compared: its table cannot be read");
-            }
-            finish(job, t, count);
+    }
+
+    // One pass over the table, gathering the keys of the group's compared indexes; the first
+    // (it carries the tree checks) also checks every field and the memo ends. False when the
+    // table could not be read to its end.
+    bool run_pass(table::Table& t, const std::string& path, ScanRequest& request,
+                  const std::vector<IndexJob*>& group, std::uint32_t count, bool first_pass,
+                  std::vector<Task>& tree_tasks) {
+        request.check_fields = first_pass;
+        request.keys.clear();
+        for (IndexJob* job : group) {
+            if (!job->compare) continue;
+            job->keys.make_room(count);
+            request.keys.push_back(&job->keys);
         }
+        if (!first_pass && request.keys.empty()) return true;
+        RecordScan scan(t, count, request);
+        std::vector<Task> tasks = first_pass ? std::move(tree_tasks) : std::vector<Task>();
+        for (std::size_t i = 0; i < scan.slices(); ++i)
+            tasks.push_back([&scan, i] { scan.run_slice(i); });
+        const std::string what = path + (first_pass ? "" : " (keys)");
+        run_tasks(
+            tasks, [&] { progress_.update(what, scan.records_done(), count); },
+            check_threads());
+        const bool readable = scan.finish(report_);
+        if (readable && first_pass && request.memo)
+            check_memo_ends(request.memo_path, *request.memo, scan.memo_starts(), report_);
+        return readable;
     }
 
     // Each index whose items were kept against the keys just gathered, side by side.
