@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/data_directory.h"
 #include "app/main_run.h"
 #include "platform/console/signals.h"
@@ -17,6 +18,7 @@
 #include "platform/fs/local_root.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/version.h"
 #include "platform/session/session.h"
 #include "state/station.h"
 
@@ -48,6 +50,15 @@ void log_error(const std::string& local_root, const std::string& report) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
+    const CommandLine line = read_command_line(argc, argv);
+    switch (line.ask) {
+        case CommandLine::Ask::help: std::fputs(kTelHelp, stdout); return kExitOrderly;
+        case CommandLine::Ask::version: std::printf("vq5_tel %s\n", kVersion); return kExitOrderly;
+        case CommandLine::Ask::wrong:
+            say("vq5_tel: " + line.error + "\nTry 'vq5_tel --help'.");
+            return kExitNotRunnable;
+        case CommandLine::Ask::run: break;
+    }
     fs::PathResolver paths(fs::current_directory(), fs::local_root_from_env());
     auto exe = fs::running_exe_path();
     std::string exe_path = exe.ok() ? exe.value() : std::string();
@@ -71,7 +82,7 @@ int run_program(int argc, char** argv) {
         std::make_unique<Session>(paths, std::make_unique<SystemClock>(), std::move(console));
     register_all_procedures(session->procedures());
 
-    std::vector<std::string> args(argv + 1, argv + std::min(argc, 3));
+    const std::vector<std::string>& args = line.args;
     int code = kExitOrderly;
     std::string failure;
     try {

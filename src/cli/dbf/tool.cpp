@@ -2,6 +2,7 @@
 #include <map>
 
 #include "cli/dbf/commands.h"
+#include "platform/runtime/version.h"
 
 namespace vq5::dbf_tool {
 
@@ -20,7 +21,7 @@ const char kHelp[] =
     "  seek TABLE INDEX KEY...              where a seek of each key lands\n"
     "  reindex TABLE INDEX 'KEY' [--unique] build an index anew (table held exclusively)\n"
     "\n"
-    "'vq5_dbf COMMAND --help' tells more about a command.\n"
+    "'vq5_dbf COMMAND --help' tells more about a command; --version prints the version.\n"
     "Exit status: 0 fine, 1 damage found or the command failed, 2 usage error.\n";
 
 using Command = int (*)(const std::vector<std::string>&, ToolIo&);
@@ -41,6 +42,10 @@ int run_tool(const std::vector<std::string>& args, ToolIo& io) {
         if (name == "help" && args.size() > 1 && kCommands.count(args[1]) != 0)
             return kCommands.at(args[1])({"--help"}, io);
         io.out << kHelp;
+        return kExitOk;
+    }
+    if (name == "--version") {
+        io.out << "vq5_dbf " << kVersion << "\n";
         return kExitOk;
     }
     auto it = kCommands.find(name);

@@ -7,17 +7,45 @@
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_old_layouts.h"
 #include "platform/runtime/clock.h"
+#include "platform/runtime/version.h"
 
 namespace vq5::demo {
 
+namespace {
+
+const char kUsage[] =
+    "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] [--old-layouts]\n";
+
+const char kHelp[] =
+    "\n"
+    "Writes a demo data directory of the warehouse system into DIR (created when missing):\n"
+    "the company record, the current month's folder with items, partners and documents,\n"
+    "and egg documents of the months before it, so that vq5_tel can be tried in it.\n"
+    "\n"
+    "  --date YYYY-MM-DD  the day the directory is made for (default: today)\n"
+    "  --seed N           another set of made-up records (default: 1)\n"
+    "  --size demo|real   a small month (default) or one of a real shop's size\n"
+    "  --old-layouts      tables in the layouts a long-unmaintained installation has,\n"
+    "                     for trying the maintenance run (vq5_tel 3)\n"
+    "\n"
+    "Exit status: 0 written, 1 the directory could not be written, 2 usage error.\n";
+
+}  // namespace
+
 int demo_main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage << kHelp;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "vq5_demo " << kVersion << "\n";
+        return 0;
+    }
     std::string error;
     const auto options = parse_demo_args(args, SystemClock().today(), error);
     if (!options) {
-        std::cerr << "vq5_demo: " << error << "\n"
-                  << "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] "
-                     "[--old-layouts]\n";
+        std::cerr << "vq5_demo: " << error << "\n" << kUsage;
         return 2;
     }
     DemoSummary summary;
