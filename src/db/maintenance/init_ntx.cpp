@@ -97,6 +97,25 @@ bool runs_here(Session& s, const Step& step) {
     return step.marker == nullptr || FILE_X(s, step.marker);
 }
 
+// The run's progress stands on a row of its own below the message window, so the windows its
+// steps show meanwhile ("Otwieram plik ...") never hide how far it has come.
+constexpr int kProgressRow = 22;
+constexpr int kProgressCol = 30;
+
+void show_progress(Session& s, const std::string& text) {
+    Console& c = s.console();
+    c.narrate(text);
+    const int row = c.row(), col = c.col();
+    c.say(kProgressRow, kProgressCol, pad_right(text, Screen::kCols - kProgressCol));
+    c.set_cursor(row, col);
+    c.flush();
+}
+
+// The count goes once the steps are over, however they ended.
+void end_progress(Session& s) {
+    s.console().say(kProgressRow, kProgressCol, std::string(Screen::kCols - kProgressCol, ' '));
+}
+
 // The steps of the table in order, each announced with its number among those shown.
 bool run_steps(Session& s, const std::string& hh) {
     int shown = 0;
@@ -106,13 +125,15 @@ bool run_steps(Session& s, const std::string& hh) {
         if (!runs_here(s, step)) continue;
         if (step.tables != nullptr) {
             const std::string tables = (step.in_month ? hh + "\\" : "") + step.tables;
-            ui::OKNO_(s.console(),
-                      "Indeksowanie: " + tables + "  (" + std::to_string(++at) + "/" +
-                          std::to_string(shown) + ")",
-                      Value::text(""));
+            show_progress(s, "Indeksowanie: " + tables + "  (" + std::to_string(++at) + "/" +
+                                 std::to_string(shown) + ")");
         }
-        if (!step.run(s, hh)) return false;
+        if (!step.run(s, hh)) {
+            end_progress(s);
+            return false;
+        }
     }
+    end_progress(s);
     return true;
 }
 

@@ -98,20 +98,26 @@ TEST_F(InitNtxTest, ProgressCountsEveryStepItShows) {
         SCOPED_TRACE(orders ? "with FV_ZAL.TXT" : "without FV_ZAL.TXT");
         if (orders) std::ofstream(db.path("FV_ZAL.TXT")) << "x";
         std::vector<std::string> shown;
-        db.keys().on_present([&shown](const Screen& screen) {
+        int hidden = 0;  // showings of a step's window with the count out of sight
+        db.keys().on_present([&shown, &hidden](const Screen& screen) {
+            bool window = false, counted = false;
             for (int row = 0; row < Screen::kRows; ++row) {
                 const std::string text = screen.row_text(row);
+                window = window || text.find("Otwieram plik") != std::string::npos;
                 const std::size_t at = text.find("Indeksowanie: ");
                 if (at == std::string::npos) continue;
+                counted = true;
                 const std::size_t open = text.find('(', at);
                 const std::string count = text.substr(open, text.find(')', open) - open + 1);
                 if (shown.empty() || shown.back() != count) shown.push_back(count);
             }
+            if (window && !shown.empty() && !counted) ++hidden;
         });
         alone();
         ASSERT_TRUE(INIT_NTX(db.s()));
         db.keys().on_present(nullptr);
         const std::size_t n = orders ? 14 : 13;
+        EXPECT_EQ(hidden, 0) << "a step's window hid the run's count";
         ASSERT_EQ(shown.size(), n);
         for (std::size_t k = 1; k <= n; ++k) {
             EXPECT_EQ(shown[k - 1], "(" + std::to_string(k) + "/" + std::to_string(n) + ")");
