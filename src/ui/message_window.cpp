@@ -45,6 +45,7 @@ bool OKNO_(Console& console, std::string_view text, const Value& mode) {
     const bool waits = mode.is_nil() || mode.is_number();
     const double n = mode.is_number() ? mode.as_number() : 1.0;
     const bool red = mode.is_number() && n != 1.0;
+    console.narrate(text);
 
     SavedRect saved;
     if (waits) saved = console.save(kMessageSaved);
@@ -69,6 +70,12 @@ bool OKNO_(Console& console, std::string_view text, const Value& mode) {
 }
 
 bool OKNO(Console& console, std::string_view question, std::string_view default_answer) {
+    // Nobody is there to answer: "N" changes least (a reconciliation not made, a retry given
+    // up), whatever Enter would have given.
+    if (console.unattended()) {
+        console.narrate(std::string(question) + " -> N");
+        return false;
+    }
     const Remembered before(console);
     const SavedRect saved = console.save(kMessageSaved);
     draw_box(console, kGreyFrame);

@@ -17,13 +17,15 @@ namespace vq5::ui {
 //   0                  bright white on red frame, yellow text; until a key, no time limit
 //   other number n     bright white on red frame, light red text; up to n seconds or a key
 //   not a number       as absent, but does not wait and leaves the window standing
-// The key that ends a wait is consumed and counts as the last key read. Returns true.
+// The key that ends a wait is consumed and counts as the last key read. An unattended run
+// hands the text to the console's narrator and does not wait. Returns true.
 bool OKNO_(Console& console, std::string_view text, const Value& mode = Value());
 
 // Asks a yes/no question; true when the answer is T. The default answer is what Enter gives:
 // "N" no, "T" yes, a blank (or empty) text makes Enter do nothing, so T or N must be typed.
 // The cursor is left visible. Once the run was asked to end (a hang-up), it takes the
 // default answer without waiting, so a question asked while the run unwinds cannot hang it.
+// An unattended run answers "N" at once and tells the narrator the question and the answer.
 bool OKNO(Console& console, std::string_view question, std::string_view default_answer);
 
 }  // namespace vq5::ui

@@ -58,6 +58,10 @@ bool Console::end_pending() {
 int Console::read(std::optional<std::chrono::milliseconds> timeout) {
     if (end_pending()) return key::kEsc;
     flush();
+    if (unattended()) {
+        last_key_ = timeout ? last_key_ : key::kEsc;
+        return timeout ? key::kNone : key::kEsc;
+    }
     int key = key::kNone;
     if (!buffer_.empty()) {
         key = buffer_.front();

@@ -42,6 +42,10 @@ class ActiveField {
     virtual void assign(const Value& v) = 0;  // into the field and its variable, shown at once
 };
 
+// Where an unattended run tells what it shows: one message, question or progress text at a
+// time, in code page 852 as shown.
+using Narrator = std::function<void(std::string_view text)>;
+
 // Calls a procedure by name; the session supplies it, so the console needs no registry.
 using ProcedureCaller = std::function<void(std::string_view name)>;
 
@@ -102,6 +106,15 @@ class Console {
     // The read of those waits: runs bound procedures and returns the first other key.
     int wait_state_key();
 
+    // A run with nobody at the console (a maintenance run at night): key reads find no key at
+    // once (a wait without limit reads Esc, as after a hang-up), so no message waits and
+    // nothing is typed, and what the windows show goes to the narrator.
+    void set_unattended(Narrator narrator) { narrator_ = std::move(narrator); }
+    bool unattended() const { return static_cast<bool>(narrator_); }
+    void narrate(std::string_view text) {
+        if (narrator_) narrator_(text);
+    }
+
     ActiveField* active_field() const { return active_field_; }
     void set_active_field(ActiveField* field) { active_field_ = field; }
 
@@ -122,6 +135,7 @@ class Console {
     ProcedureCaller caller_;
     ActiveField* active_field_ = nullptr;
     LineOutput output_;
+    Narrator narrator_;
 };
 
 }  // namespace vq5
