@@ -5,7 +5,7 @@
 namespace vq5::app {
 
 const char kTelHelp[] =
-    "Usage: vq5_tel [TASK [ARGUMENT]]\n"
+    "Usage: vq5_tel [--unattended] [TASK [ARGUMENT]]\n"
     "\n"
     "The station program of the warehouse system. Run it in the data directory (the folder\n"
     "with firma.dbf): it signs the station on, opens the shared tables or maintains them,\n"
@@ -20,10 +20,16 @@ const char kTelHelp[] =
     "  NAME         the task of that name, when no marker file chose one\n"
     "  TYPE TYPE    two arguments: the document transfer between the two document types\n"
     "\n"
+    "--unattended runs without a terminal (from cron or a systemd timer), typically with 3:\n"
+    "every question is answered N, no message waits, no task runs after the maintenance\n"
+    "run, and each message goes to standard error as a dated line. It exits 2 without\n"
+    "changing anything when other stations are signed on.\n"
+    "\n"
     "Environment:\n"
     "  VQ5_LOCAL        the station's own disk (C:\\ of the shop's paths); default\n"
     "                   ~/.local/state/vq5\n"
-    "  VQ5_LPT1, VQ5_LPT2  the devices behind the printer ports (default /dev/lp0, /dev/lp1)\n"
+    "  VQ5_LPT1 ...     the device, file or CUPS queue behind a printer port (default\n"
+    "                   /dev/usb/lp0 when present, else /dev/lp0, and so on)\n"
     "  COMPUTERNAME     the computer's name, else the host name\n"
     "\n"
     "Files: the run writes the shared tables and indexes of the data directory, bledy.txt\n"
@@ -37,7 +43,11 @@ const char kTelHelp[] =
 
 CommandLine read_command_line(int argc, char** argv) {
     CommandLine line;
-    const std::vector<std::string> all(argv + 1, argv + argc);
+    std::vector<std::string> all(argv + 1, argv + argc);
+    if (!all.empty() && all[0] == "--unattended") {
+        line.unattended = true;
+        all.erase(all.begin());
+    }
     if (!all.empty() && (all[0] == "--help" || all[0] == "-h")) {
         line.ask = CommandLine::Ask::help;
     } else if (!all.empty() && all[0] == "--version") {

@@ -6,6 +6,7 @@
 #include "app/missing_names.h"
 #include "app/start_banner.h"
 #include "db/primitives/file_x.h"
+#include "db/sign_on/sign_on.h"
 #include "db/register.h"
 #include "output/register.h"
 #include "platform/fs/exe_path.h"
@@ -137,6 +138,15 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
     s.vars().set("KOREKTA__AS", Value::logical(false));
     s.vars().set("PLIK", Value::text("rob\\wydruk01.prn"));
     state::SLOWNIK(s);
+    // Unattended, a run that could not do its work says so in its exit code, for the script
+    // that started it; at a station the person has seen the message.
+    const bool unattended = s.console().unattended();
+    const int not_run = unattended ? kExitNotRunnable : kExitOrderly;
+    // A maintenance run at night while stations work leaves even the settings as they are.
+    if (unattended && begins_with(first_argument(args), "3") &&
+        db::unattended_maintenance_refused(s)) {
+        return not_run;
+    }
     state::StoreRetry retry;
     retry.pause = [&s] { s.console().wait_key_for(1); };
     state::settings_at_start(s, retry);
@@ -144,20 +154,21 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
 
     Args station_one{Value::number(1)};
     Value station = s.call("IN_NET", station_one);
-    if (!station.is_number() || station.as_number() == 0) return kExitOrderly;
+    if (!station.is_number() || station.as_number() == 0) return not_run;
     s.vars().set("STACJA", station);
     try {
         s.vars().set("KOREKTA__AS", Value::logical(false));
         Value& rebuild = s.vars().get("INDEKSOWAC");
         bool opened = rebuild.is_logical() && rebuild.as_logical() ? call_true(s, "INIT_NTX")
                                                                    : call_true(s, "INIT_DBF");
-        if (opened) {
+        // Unattended, nobody is there to read a report: no task follows.
+        if (opened && !unattended) {
             s.vars().set("K_GLOWNE", Value::number(3));
             s.vars().set("DBF", Value::text(""));
             run_choice(s, choose_task(gather_facts(s, args, exe_path)), args);
         }
         sign_off(s);
-        return kExitOrderly;
+        return opened ? kExitOrderly : not_run;
     } catch (const ProgramEnd& end) {
         sign_off(s);
         return end.code;

@@ -10,6 +10,8 @@
 #include "app/command_line.h"
 #include "app/data_directory.h"
 #include "app/main_run.h"
+#include "app/unattended_log.h"
+#include "platform/console/headless_backend.h"
 #include "platform/console/signals.h"
 #include "platform/console/terminal_backend.h"
 #include "platform/console/terminal_check.h"
@@ -66,20 +68,33 @@ int run_program(int argc, char** argv) {
         say("Katalog " + paths.working_dir() + " nie jest katalogiem danych");
         return kExitNotRunnable;
     }
-    if (auto problem = terminal_problem()) {
-        say(*problem);
-        return kExitNotRunnable;
-    }
-    std::string error;
-    auto backend = TerminalBackend::open(error);
-    if (!backend) {
-        say(error);
-        return kExitNotRunnable;
+    std::unique_ptr<ConsoleBackend> backend;
+    if (line.unattended) {
+        backend = std::make_unique<HeadlessBackend>();
+    } else {
+        if (auto problem = terminal_problem()) {
+            say(*problem);
+            return kExitNotRunnable;
+        }
+        std::string error;
+        backend = TerminalBackend::open(error);
+        if (!backend) {
+            say(error);
+            return kExitNotRunnable;
+        }
     }
     auto console = std::make_unique<Console>(std::move(backend));
     install_signal_handlers(console->interrupts());
     auto session =
         std::make_unique<Session>(paths, std::make_unique<SystemClock>(), std::move(console));
+    if (line.unattended) {
+        Session* s = session.get();
+        s->console().set_unattended([s](std::string_view text) {
+            const std::string logged =
+                unattended_line(s->clock().today(), s->clock().seconds_of_day(), text);
+            std::fputs(logged.c_str(), stderr);
+        });
+    }
     register_all_procedures(session->procedures());
 
     const std::vector<std::string>& args = line.args;

@@ -74,6 +74,7 @@ int sign_on_alone(Session& s, bool called_without_mode) {
     const std::string taken = taken_slots(slot_string(rebuilt));
     if (!taken.empty()) {
         s.console().say(kAbandonedRow, kSlotListCol, taken + " - zle wyszedl z programu");
+        s.console().narrate(taken + " - zle wyszedl z programu");
         log_error(s, taken);
         ask_for_index_rebuild(s, true);
     } else if (called_without_mode) {
@@ -108,7 +109,9 @@ int sign_on_shared(Session& s) {
     if (!company.table().field_index("ST")) {
         return refuse(s, "Prosze wyjsc z programow ..", Value::text(""));
     }
-    s.console().say(kWorkingRow, kSlotListCol, taken_slots(slot_string(company)) + " - PRACUJE");
+    const std::string working = taken_slots(slot_string(company)) + " - PRACUJE";
+    s.console().say(kWorkingRow, kSlotListCol, working);
+    s.console().narrate(working);
 
     if (company.eof() || !REC_LOCK(s, kSharedLockSeconds)) {
         return refuse(s, "1.Mam problemy z wejsciem", Value::number(kMessageSeconds));
@@ -132,7 +135,32 @@ int sign_on_shared(Session& s) {
     return *n;
 }
 
+// A maintenance run started at night by a timer while stations work: it takes no slot and
+// writes nothing, says which slots are taken, and leaves the run to a night they are not.
+int refuse_unattended_maintenance(Session& s) {
+    if (!NET_USE(s, kCompanyTable, kCompanyAlias, false, 1)) {
+        return refuse(s, "2.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+    }
+    s.console().narrate(taken_slots(slot_string(s.areas().current())) + " - PRACUJE");
+    return refuse(s, "Inne stanowiska pracuja - indeksowanie pozniej", Value());
+}
+
 }  // namespace
+
+bool unattended_maintenance_refused(Session& s) {
+    if (!fs::file_exists(s.paths(), "FIRMA.DBF")) return false;
+    table::WorkAreas& areas = s.areas();
+    const int caller_area = areas.current_number();
+    areas.select(kCompanyArea);
+    if (NET_USE(s, kCompanyTable, kCompanyAlias, true, 1)) {
+        (void)areas.close(kCompanyArea);  // only looked: nothing was written
+        areas.select(caller_area);
+        return false;
+    }
+    (void)refuse_unattended_maintenance(s);
+    areas.select(caller_area);
+    return true;
+}
 
 int IN_NET(Session& s, std::optional<double> mode) {
     if (!take_single_instance_guard(s)) return 0;
@@ -147,6 +175,9 @@ int IN_NET(Session& s, std::optional<double> mode) {
     }
 
     if (NET_USE(s, kCompanyTable, kCompanyAlias, true, 1)) return sign_on_alone(s, !mode);
+    if (s.console().unattended() && begins_with(state::text_of(s.vars(), "WWW"), "3")) {
+        return refuse_unattended_maintenance(s);
+    }
     return sign_on_shared(s);
 }
 

@@ -22,4 +22,9 @@ namespace vq5::db {
 // station is alone (the start-up open reopens it shared), else shared.
 int IN_NET(Session& s, std::optional<double> mode);
 
+// For an unattended maintenance run, before it writes anything (its settings included):
+// whether stations are signed on, in which case it has said which slots are taken and that
+// the run waits for another night, and must end without changing anything.
+bool unattended_maintenance_refused(Session& s);
+
 }  // namespace vq5::db
