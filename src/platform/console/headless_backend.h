@@ -1,4 +1,5 @@
-// The console backend for tests: keys come from a script, time passes only in the waits and
+// The console backend for tests and for the unattended run (vq5_tel --unattended, whose
+// console asks it for no key): keys come from a script, time passes only in the waits and
 // only on paper (a pause in the script stands for a person doing nothing that long), and
 // the screen as it was shown at each key read can be looked at afterwards.
 #pragma once
