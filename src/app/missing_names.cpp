@@ -51,16 +51,13 @@ constexpr std::array kSystemNames = {
     "REP_SWW",
     "ADD_FV_ZAM_XX",
     "RIVO2_REP",
-    "REP_CENAM",
     "REP_ZO_W_ZOOO",
     "TAMPELUS_AS",
     "MAG_3_4",
     "WP_NA_WB",
     "CZYSC_SWW",
     "CZYSC_NIP_KRAJ",
-    "REP_CENABO",
     "RIVO_REP",
-    "REP_CENA",
 };
 
 template <std::size_t N>
