@@ -51,7 +51,6 @@ constexpr std::array kSystemNames = {
     "REP_SWW",
     "ADD_FV_ZAM_XX",
     "RIVO2_REP",
-    "REP_ZO_W_ZOOO",
     "TAMPELUS_AS",
     "MAG_3_4",
     "WP_NA_WB",

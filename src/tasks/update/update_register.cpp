@@ -1,6 +1,7 @@
 #include "tasks/update/update_register.h"
 
 #include "platform/session/session.h"
+#include "tasks/update/customer_updates.h"
 #include "tasks/update/price_updates.h"
 
 namespace vq5::tasks::update {
@@ -19,6 +20,9 @@ void register_update_tasks(Procedures& procedures) {
     procedures.add("Rep_Cena", logical_task<REP_CENA>);
     procedures.add("Rep_CenaBO", logical_task<REP_CENABO>);
     procedures.add("rep_cenam", logical_task<REP_CENAM>);
+    procedures.add("rep_zo_W_zooo", logical_task<REP_ZO_W_ZOOO>);
+    // Reached only as the first argument: the dispatcher's zooo.dbf rule takes the delivery first.
+    procedures.add("REP_TEZ", logical_task<REP_TEZ>);
 }
 
 }  // namespace vq5::tasks::update
