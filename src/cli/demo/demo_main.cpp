@@ -6,6 +6,7 @@
 
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_old_layouts.h"
+#include "cli/demo/demo_task_inputs.h"
 #include "platform/runtime/clock.h"
 
 namespace vq5::demo {
@@ -17,12 +18,14 @@ int demo_main(int argc, char** argv) {
     if (!options) {
         std::cerr << "vq5_demo: " << error << "\n"
                   << "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] "
-                     "[--old-layouts]\n";
+                     "[--old-layouts] [--for NAME]\n";
         return 2;
     }
     DemoSummary summary;
     if (!write_demo_directory(*options, summary, error) ||
-        (options->old_layouts && !write_old_layouts(options->dir, options->date, error))) {
+        (options->old_layouts && !write_old_layouts(options->dir, options->date, error)) ||
+        (!options->for_task.empty() &&
+         !write_task_inputs(options->dir, options->date, options->for_task, error))) {
         std::cerr << "vq5_demo: " << error << "\n";
         return 1;
     }
@@ -30,6 +33,10 @@ int demo_main(int argc, char** argv) {
               << summary.items << " items, " << summary.documents << " documents, " << summary.lines
               << " document lines; " << summary.archive_months << " months before it with "
               << summary.archive_documents << " egg documents\n";
+    if (!options->for_task.empty()) {
+        std::cout << "Laid out for " << options->for_task
+                  << ": start vq5_tel there (or a link to it lying there) to run it\n";
+    }
     return 0;
 }
 
