@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/exit_codes.h"
 #include "app/main_run.h"
@@ -182,6 +184,66 @@ TEST_F(DemoRun, RepCenaMDeletesItsMarkerEvenWhenItCannotGoOn) {
     EXPECT_EQ(run(), app::kExitOrderly);
     EXPECT_FALSE(exists("REPCENAM.TXT"));
     EXPECT_TRUE(showed("Plik as niedostepny"));
+}
+
+// The shared tables and index files of the data directory with their bytes. The company record
+// is the sign-on's and sign-off's, and rob\ holds the buffers the start-up open makes for the
+// station itself.
+std::map<std::string, std::string> table_bytes(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : stdfs::recursive_directory_iterator(dir)) {
+        const std::string rel = stdfs::relative(e.path(), dir).string();
+        const std::string ext = upper_az(e.path().extension().string());
+        if (!e.is_regular_file() || rel == "firma.dbf" || upper_az(rel).rfind("ROB/", 0) == 0 ||
+            (ext != ".DBF" && ext != ".NTX"))
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+std::vector<std::string> changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : after) {
+        auto was = before.find(name);
+        if (was == before.end() || was->second != bytes) names.push_back(name);
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) names.push_back(name);
+    return names;
+}
+
+TEST_F(DemoRun, ABadDeliveryIsNamedKeptAndTheStationSignsOff) {
+    const struct {
+        const char* task;
+        const char* file;
+        const char* content;  // the file as delivered
+        const char* message;
+    } cases[] = {
+        {"Rep_Cena", "asss.dbf", "\x07not a table at all", "Problem z asss.dbf"},
+        {"rep_zo_W_zooo", "zooo.dbf", "", "Brak pola ODB w zooo.dbf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.task);
+        lay_out("");
+        if (*c.content) {
+            std::ofstream(dir_ + "/" + c.file, std::ios::binary) << c.content;
+        } else {
+            ASSERT_TRUE(table::create_table(dir_ + "/" + c.file, {{"NODB", 'C', 50}}).ok());
+        }
+        const auto before = table_bytes(dir_);
+        EXPECT_EQ(run(), app::kExitOrderly);
+        EXPECT_EQ(session().vars().get("DBF").as_text(), c.task);
+        EXPECT_EQ(standing(), c.message);
+        EXPECT_EQ(changed(before, table_bytes(dir_)), std::vector<std::string>{});
+        EXPECT_TRUE(exists(c.file));
+        EXPECT_TRUE(signed_off());
+        TearDown();
+        SetUp();
+        seen_.clear();
+    }
 }
 
 TEST_F(DemoRun, CustomerDeliveryReplacesAnOlderOne) {
