@@ -1,6 +1,7 @@
 #include "tasks/update/customer_updates.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "db/primitives/add_rec.h"

@@ -1,6 +1,7 @@
 #include "tasks/update/item_attributes.h"
 
 #include <string>
+#include <vector>
 
 #include "db/primitives/step_support.h"
 #include "db/primitives/table_replacement.h"

@@ -1,6 +1,5 @@
 #include "tasks/update/update_support.h"
 
-#include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/step_support.h"
 #include "platform/runtime/number_text.h"
