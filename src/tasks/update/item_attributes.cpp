@@ -91,7 +91,7 @@ bool stock_with_tariff_codes(Session& s) {
 // Warehouse "2" copied into the station's own table (a fresh copy each time, put in place of
 // the last one by the safe replacement), open under as2 with its index on the item code.
 bool copy_warehouse_2(Session& s) {
-    const std::string table = "ROB\\as" + std::to_string(state::station_number(s.vars()));
+    const std::string copy = "ROB\\as" + std::to_string(state::station_number(s.vars()));
     (void)fs::make_folders(s.paths(), "ROB");
     table::Area& stock = s.areas().area(kStockArea);
     std::vector<table::FieldDef> fields;
@@ -107,13 +107,13 @@ bool copy_warehouse_2(Session& s) {
         if (!appended) return appended.error();
         return meant.value();
     };
-    const bool replaced = db::replace_table(s, table, fields, fill);
+    const bool replaced = db::replace_table(s, copy, fields, fill);
     s.areas().select(kStockArea);
     if (!replaced) return false;
-    if (!db::open_table(s, table, kSourceAlias, {.area = kSourceArea, .exclusive = true})) {
+    if (!db::open_table(s, copy, kSourceAlias, {.area = kSourceArea, .exclusive = true})) {
         return false;
     }
-    return index_source(s, table + ".ntx", "indeks");
+    return index_source(s, copy + ".ntx", "indeks");
 }
 
 }  // namespace
