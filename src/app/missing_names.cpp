@@ -45,22 +45,13 @@ constexpr std::array kSystemNames = {
     "ROZODER_KOD13",
     "KOREKTY_KAM",
     "UZGODNIJ_FV",
-    "REP_KOD_CN",
-    "REP_VAT",
-    "REP_2_ALL",
-    "REP_SWW",
     "ADD_FV_ZAM_XX",
     "RIVO2_REP",
-    "REP_CENAM",
-    "REP_ZO_W_ZOOO",
     "TAMPELUS_AS",
-    "MAG_3_4",
     "WP_NA_WB",
     "CZYSC_SWW",
     "CZYSC_NIP_KRAJ",
-    "REP_CENABO",
     "RIVO_REP",
-    "REP_CENA",
 };
 
 template <std::size_t N>

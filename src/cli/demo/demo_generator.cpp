@@ -9,6 +9,7 @@
 #include "cli/demo/demo_catalog.h"
 #include "cli/demo/demo_real_size.h"
 #include "cli/demo/demo_rng.h"
+#include "cli/demo/demo_task_inputs.h"
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_partners.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -101,7 +102,10 @@ class DemoWriter {
           site_(demo_site(o.date)),
           month_(month_folder(o.date)),
           catalogue_(o.real_size ? kRealCatalogue : CatalogueSize{}, o.seed),
-          moves_(catalogue_.items().size()) {}
+          moves_(catalogue_.items().size()) {
+        // A task on tariff codes needs them in the stock table, as KOD_CN.TXT gives them.
+        if (needs_tariff_codes(o.for_task)) site_.files.insert("KOD_CN.TXT");
+    }
 
     bool run() {
         const auto items = catalogue_.items();

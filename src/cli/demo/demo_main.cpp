@@ -6,6 +6,7 @@
 
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_old_layouts.h"
+#include "cli/demo/demo_task_inputs.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/version.h"
 
@@ -14,7 +15,8 @@ namespace vq5::demo {
 namespace {
 
 const char kUsage[] =
-    "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] [--old-layouts]\n";
+    "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] [--old-layouts]\n"
+    "                    [--for NAME]\n";
 
 const char kHelp[] =
     "\n"
@@ -27,6 +29,8 @@ const char kHelp[] =
     "  --size demo|real   a small month (default) or one of a real shop's size\n"
     "  --old-layouts      tables in the layouts a long-unmaintained installation has,\n"
     "                     for trying the maintenance run (vq5_tel 3)\n"
+    "  --for NAME         what the task NAME needs to run: its delivered table or marker\n"
+    "                     file and the site switches it reads (README lists the names)\n"
     "\n"
     "Exit status: 0 written, 1 the directory could not be written, 2 usage error.\n";
 
@@ -50,7 +54,9 @@ int demo_main(int argc, char** argv) {
     }
     DemoSummary summary;
     if (!write_demo_directory(*options, summary, error) ||
-        (options->old_layouts && !write_old_layouts(options->dir, options->date, error))) {
+        (options->old_layouts && !write_old_layouts(options->dir, options->date, error)) ||
+        (!options->for_task.empty() &&
+         !write_task_inputs(options->dir, options->date, options->for_task, error))) {
         std::cerr << "vq5_demo: " << error << "\n";
         return 1;
     }
@@ -58,6 +64,10 @@ int demo_main(int argc, char** argv) {
               << summary.items << " items, " << summary.documents << " documents, " << summary.lines
               << " document lines; " << summary.archive_months << " months before it with "
               << summary.archive_documents << " egg documents\n";
+    if (!options->for_task.empty()) {
+        std::cout << "Laid out for " << options->for_task
+                  << ": start vq5_tel there (or a link to it lying there) to run it\n";
+    }
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "cli/demo/demo_task_inputs.h"
+
 namespace vq5::demo {
 
 namespace {
@@ -30,7 +32,17 @@ std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args,
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
-        if (a == "--date" || a == "--seed" || a == "--size") {
+        if (a == "--for") {
+            const std::optional<std::string> name =
+                has_value ? demo_task_name(args[i + 1]) : std::nullopt;
+            if (!name) {
+                error = "--for needs one of the names:";
+                for (const std::string& n : demo_task_names()) error += " " + n;
+                return std::nullopt;
+            }
+            o.for_task = *name;
+            ++i;
+        } else if (a == "--date" || a == "--seed" || a == "--size") {
             if (!has_value) {
                 error = "option " + a + " needs a value";
                 return std::nullopt;

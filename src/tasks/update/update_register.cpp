@@ -1,0 +1,35 @@
+#include "tasks/update/update_register.h"
+
+#include "platform/session/session.h"
+#include "tasks/update/customer_updates.h"
+#include "tasks/update/item_attributes.h"
+#include "tasks/update/price_updates.h"
+#include "tasks/update/warehouse_transfer.h"
+
+namespace vq5::tasks::update {
+
+namespace {
+
+template <bool (*Task)(Session&)>
+Value logical_task(Session& s, Args&) {
+    return Value::logical(Task(s));
+}
+
+}  // namespace
+
+void register_update_tasks(Procedures& procedures) {
+    // Names as the dispatch table writes them; the registry finds them in any letter case.
+    procedures.add("Rep_Cena", logical_task<REP_CENA>);
+    procedures.add("Rep_CenaBO", logical_task<REP_CENABO>);
+    procedures.add("rep_cenam", logical_task<REP_CENAM>);
+    procedures.add("rep_zo_W_zooo", logical_task<REP_ZO_W_ZOOO>);
+    // Reached only as the first argument: the dispatcher's zooo.dbf rule takes the delivery first.
+    procedures.add("REP_TEZ", logical_task<REP_TEZ>);
+    procedures.add("rep_vat", logical_task<REP_VAT>);
+    procedures.add("rep_kod_cn", logical_task<REP_KOD_CN>);
+    procedures.add("rep_2_all", logical_task<REP_2_ALL>);
+    procedures.add("rep_sww", logical_task<REP_SWW>);
+    procedures.add("Mag_3_4", logical_task<MAG_3_4>);
+}
+
+}  // namespace vq5::tasks::update

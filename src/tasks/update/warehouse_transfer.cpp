@@ -1,0 +1,63 @@
+#include "tasks/update/warehouse_transfer.h"
+
+#include <array>
+#include <string>
+
+#include "platform/runtime/text.h"
+#include "tasks/update/update_support.h"
+#include "ui/message_window.h"
+
+namespace vq5::tasks::update {
+
+namespace {
+
+// The codes as the lines hold them, padded to the width of INDEKS.
+constexpr std::array<std::string_view, 3> kMovedItems = {"B       ", "B1      ", "B2      "};
+
+bool moved_item(const std::string& indeks) {
+    for (std::string_view code : kMovedItems)
+        if (indeks == code) return true;
+    return false;
+}
+
+// The card of `mag` + `indeks`, when there is one, with `issued` more sold from it.
+void card_sells(Session& s, const std::string& mag, const std::string& indeks, double issued) {
+    table::Area& stock = s.areas().area(kStockArea);
+    (void)stock.seek(Value::text(mag + indeks));
+    if (!stock.found()) return;
+    (void)write_locked(s, kStockArea, [&](table::Area& card) {
+        const table::Table& t = card.table();
+        (void)card.set("ILOSC", Value::number(t.number("ILOSC") - issued, 3));
+        (void)card.set("B_R_I", Value::number(t.number("B_R_I") + issued, 3));
+    });
+}
+
+}  // namespace
+
+bool MAG_3_4(Session& s) {
+    ui::OKNO_(s.console(), "MAG_3_4.TXT", Value::number(3));
+    if (!take_shared(s, kStockArea, "as") || !take_shared(s, kLinesArea, "dow", true)) return false;
+    table::Area& lines = s.areas().area(kLinesArea);
+    for (; !lines.eof(); (void)lines.skip()) {
+        const table::Table& line = lines.table();
+        const std::string indeks = line.text("INDEKS");
+        if (!begins_with(line.text("S_Z"), "S") || !begins_with(line.text("MAG"), "3") ||
+            !moved_item(indeks)) {
+            continue;
+        }
+        const bool moved = write_locked(
+            s, kLinesArea, [](table::Area& l) { (void)l.set("MAG", Value::text("4")); });
+        if (!moved) continue;
+        const double quantity = line.number("ILOSC");
+        card_sells(s, "3", indeks, -quantity);
+        card_sells(s, "4", indeks, quantity);
+    }
+    (void)lines.go_top();
+    ui::OKNO_(s.console(),
+              "Zrobi\x88"
+              "em MAG_3_4",
+              Value::number(3));
+    return true;
+}
+
+}  // namespace vq5::tasks::update
