@@ -1,6 +1,8 @@
 // Stations as processes of their own on one data directory while the shared tables are being
-// rewritten: a station that starts while another runs the maintenance run is refused and
-// changes nothing.
+// rewritten: two stations that start together and both find the customer register in a layout
+// they cannot work with leave it with exactly its own records, however their steps interleave;
+// and a station that starts while another runs the maintenance run is refused and changes
+// nothing.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +98,114 @@ int exit_code(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 102;
+}
+
+// Signed on among others (the company table open shared), then the start-up open: 0 when the
+// database is open, 1 when the open failed after its message, 2 when the run was ended.
+int start_up(Station& st) {
+    Session& s = st.s();
+    s.procedures().set_unknown_handler([](Session&, std::string_view, Args&) {
+        return Value::logical(true);
+    });
+    s.areas().select(1);
+    if (!NET_USE(s, "firma", "firma", false, 1)) return 3;
+    int code = 0;
+    try {
+        code = INIT_DBF(s) ? 0 : 1;
+    } catch (const ProgramEnd&) {
+        code = 2;
+    }
+    (void)s.areas().close_all();
+    return code;
+}
+
+constexpr int kCustomers = 40;
+
+// The customer register in a layout without E_MAIL, which no station can work with: each
+// station that opens it rebuilds it at once, also while others work. Its records are told
+// apart by ODB and NODB; its index files are sound.
+void make_customers_without_mail(DbSession& db, const Site& site) {
+    std::vector<table::FieldDef> old = partner_fields("zo", site);
+    std::erase_if(old, [](const table::FieldDef& f) { return f.name == "E_MAIL"; });
+    db.make_table("26/03/zo.dbf", old);
+    {
+        auto t = db.open_other("26/03/zo.dbf", fs::ShareMode::exclusive);
+        ASSERT_TRUE(t);
+        for (int i = 1; i <= kCustomers; ++i) {
+            ASSERT_TRUE(t->append_blank().ok());
+            ASSERT_TRUE(t->set(*t->field_index("ODB"), Value::text(std::to_string(1000 + i))).ok());
+            ASSERT_TRUE(
+                t->set(*t->field_index("NODB"), Value::text("Klient " + std::to_string(i))).ok());
+        }
+        ASSERT_TRUE(t->close().ok());
+    }
+    table::WorkAreas areas;
+    ASSERT_TRUE(areas.use(db.path("26/03/zo.dbf"), "zo", fs::ShareMode::exclusive).ok());
+    for (const IndexFile& ix : partner_indexes("zo")) {
+        ASSERT_TRUE(areas.current().create_index(db.path("26/03/" + ix.file + ".ntx"), ix.key).ok());
+    }
+}
+
+// ODB and NODB of every record, sorted: the register's records as a multiset.
+std::vector<std::pair<std::string, std::string>> customers(DbSession& db) {
+    std::vector<std::pair<std::string, std::string>> records;
+    auto t = db.open_other("26/03/zo.dbf");
+    if (!t) return records;
+    for (std::uint32_t n = 1; n <= t->record_count().value(); ++n) {
+        EXPECT_TRUE(t->go_to(n).ok());
+        records.emplace_back(rtrim(t->text("ODB")), rtrim(t->text("NODB")));
+    }
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : stdfs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(StartUpStations, TwoStationsRebuildingTheCustomersAtOnceKeepExactlyItsRecords) {
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        DbSession db;
+        StartUpFixture fixture;
+        fixture.make(db);
+        make_customers_without_mail(db, fixture.site);
+        const auto before = customers(db);
+        ASSERT_EQ(before.size(), static_cast<std::size_t>(kCustomers));
+        const std::vector<std::string> month_files = files_in(db.path("26/03"));
+
+        Pipe start;
+        std::vector<pid_t> stations;
+        for (int number : {1, 2}) {
+            stations.push_back(fork_station([&, number] {
+                Station st(db.tree().root(), number);
+                start.close_end(1);
+                start.wait_for_close();
+                return start_up(st);
+            }));
+        }
+        start.close_both();  // both go
+        std::vector<int> codes;
+        for (pid_t pid : stations) codes.push_back(exit_code(pid));
+        for (int code : codes) EXPECT_TRUE(code == 0 || code == 1 || code == 2) << code;
+
+        EXPECT_EQ(customers(db), before) << "no record lost or doubled";
+        EXPECT_EQ(files_in(db.path("26/03")), month_files) << "nothing left beside the tables";
+        auto zo = db.open_other("26/03/zo.dbf");
+        ASSERT_TRUE(zo);
+        if (zo->field_index("E_MAIL")) {
+            for (const char* ix : {"26/03/zo.ntx", "26/03/zo_nip.ntx"}) {
+                EXPECT_TRUE(table::check_ntx(db.path(ix)).ok()) << ix;
+            }
+        } else {
+            // Neither got it alone: both ended, and the register is as it was.
+            EXPECT_TRUE(std::none_of(codes.begin(), codes.end(), [](int c) { return c == 0; }));
+        }
+    }
 }
 
 // Every file under `root` with its bytes.

@@ -288,7 +288,8 @@ TEST_F(InitDbfTest, CustomersWithoutMailHeldElsewhereEndTheRun) {
     EXPECT_EQ(db.records_in("26/03/zo.dbf"), 2u) << "nothing lost";
 }
 
-// An outdated layout (NRBO 30 wide) is only changed by a station working alone.
+// An outdated layout (NRBO 30 wide) is only changed by a station working alone: one signed on
+// among others takes the company table alone for it when nobody else is at work any more.
 TEST_F(InitDbfTest, OutdatedCustomersWaitForAStationAlone) {
     for (bool alone : {false, true}) {
         SCOPED_TRACE(alone ? "alone" : "others at work");
