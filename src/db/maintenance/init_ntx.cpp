@@ -20,6 +20,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
 #include "state/station.h"
@@ -215,10 +216,27 @@ void offer_reconciliation(Session& s, const std::string& hh) {
     }
 }
 
+// The run rewrites tables every station works in, so it runs only with this station alone.
+// A station that signed on alone holds the company table exclusively already; the start-up
+// open hands over with it shared, and it is taken alone again in place, without being let go,
+// so that no station can sign on until the run ends (the final start-up open shares it
+// again). While another station is signed on (it has the company table open) the run is left
+// for a later start: the station says why and ends, the sign-off follows.
+void hold_company_alone(Session& s) {
+    table::Area& company = s.areas().area(kCompanyArea);
+    if (!company.in_use() || company.table().exclusive()) return;
+    if (company.table().take_alone().ok()) return;
+    ui::OKNO_(s.console(), "Inne stanowiska pracuja - indeksowanie pozniej");
+    (void)s.areas().close_all();
+    s.areas().select(kCompanyArea);
+    throw ProgramEnd{0};
+}
+
 }  // namespace
 
 bool INIT_NTX(Session& s, std::string_view) {
     using namespace maintenance;
+    hold_company_alone(s);
     PrivateScope scope(s.vars());
     for (const char* name : {"DBF", "NTX", "NTX1", "NTX2", "NTX3", "NTX4", "NTX5", "CTXT"}) {
         scope.declare(name, Value::text(""));

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "db/maintenance/left_replacements.h"
 #include "db/primitives/file_x.h"
-#include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
+#include "db/primitives/table_replacement.h"
 #include "db/sign_on/company_table.h"
-#include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
 #include "state/var_text.h"
@@ -17,10 +17,7 @@ namespace vq5::db {
 
 namespace {
 
-constexpr std::string_view kCopy = "xxx";
 constexpr int kReopenAttempts = 20;
-constexpr int kFirstScratchArea = 88;
-constexpr int kLastScratchArea = 98;
 
 // The width of a field of the open table; nothing when the table has no such field.
 std::optional<int> width_of(const table::Table& t, std::string_view field) {
@@ -64,19 +61,6 @@ const UpgradeRule kRules[] = {
     {"WEGIEL.TXT", [](const table::Table& t) { return missing(t, "REGON0"); }},
 };
 
-std::string resolved(Session& s, std::string_view name) {
-    fs::Result<std::string> path = s.paths().resolve(name);
-    return path ? path.value() : std::string();
-}
-
-// Puts the saved records back under the company table's name when the new table could not
-// be made; they stay in xxx.dbf when even that fails, for a person to rescue.
-void put_back_copy(Session& s) {
-    const std::string company = table_file_name(kCompanyTable);
-    (void)fs::delete_file(s.paths(), company);
-    (void)fs::rename_file(s.paths(), table_file_name(kCopy), company);
-}
-
 }  // namespace
 
 bool company_needs_rebuild(Session& s) {
@@ -91,31 +75,31 @@ bool company_needs_rebuild(Session& s) {
 bool rebuild_company_table(Session& s) {
     table::WorkAreas& areas = s.areas();
     areas.select(kCompanyArea);
-    const std::string copy_file = table_file_name(kCopy);
-    const std::string copy_path = resolved(s, copy_file);
-    if (!table::copy_to(areas.current(), copy_path, {}, {}, &s.clock())) return false;
-    (void)areas.close(kCompanyArea);
-
-    if (!fs::delete_file(s.paths(), table_file_name(kCompanyTable)) || !TWORZ_FIRMA(s)) {
-        put_back_copy(s);
+    table::Area& company = areas.current();
+    // A run that ended during an earlier upgrade may have left its new table beside this one;
+    // no other station is signed on, so it is taken up as the maintenance run does (finished
+    // when complete, else kept under a dated name and noted in bledy.txt), never overwritten.
+    take_up_left_replacements(s, {});
+    // The station holds the table alone since its sign-on; the new table is written beside it
+    // under this station's own name and takes its place only once every record is in it and
+    // on the disk. Until then the old table stays as it was, also when the disk fills.
+    // A record marked deleted is not carried over.
+    table::Scope live;
+    live.condition = [](const table::Table& t) { return !t.deleted(); };
+    const table::ReplacementFill fill = [&company, &live](table::Area& fresh)
+        -> table::Result<std::uint64_t> {
+        table::Result<std::uint64_t> records = table::count_records(company, live);
+        if (!records) return records.error();
+        table::Result<table::AppendCounts> appended = table::append_from(fresh, company, live);
+        if (!appended) return appended.error();
+        return records.value();
+    };
+    if (!replace_table(s, kCompanyTable, company_fields(slot_width(s)), fill, kCompanyArea)) {
         return false;
     }
+    // The old table was let go only for the rename; the new one is taken alone at once.
     areas.select(kCompanyArea);
     if (!NET_USE(s, kCompanyTable, kCompanyAlias, true, kReopenAttempts)) return false;
-
-    const std::optional<int> copy_area = areas.first_free(kFirstScratchArea, kLastScratchArea);
-    if (!copy_area) return false;
-    areas.select(*copy_area);
-    table::Status opened =
-        areas.use(copy_path, kCopy, fs::ShareMode::exclusive, table::OpenOptions{{}, &s.clock()});
-    bool appended = false;
-    if (opened) {
-        appended = table::append_from(areas.area(kCompanyArea), areas.current()).ok();
-        (void)areas.close(*copy_area);
-    }
-    areas.select(kCompanyArea);
-    if (!appended) return false;
-    (void)fs::delete_file(s.paths(), copy_file);
     (void)areas.current().go_top();
     return true;
 }

@@ -12,11 +12,12 @@ namespace vq5::db {
 bool company_needs_rebuild(Session& s);
 
 // Rebuilds the company table open exclusively in work area 1 with the current layout,
-// keeping its records (fields matched by name, texts cut or padded): they are copied to
-// xxx.dbf, firma is created anew and opened exclusively (20 attempts) and the copy is
-// appended. On success work area 1 holds the new table, exclusively, on its first record.
-// False when the table could not be made or opened again; the records are then back under
-// firma.dbf, or kept in xxx.dbf when they could not be put back.
+// keeping its records (fields matched by name, texts cut or padded): the new table is written
+// beside it under this station's own name, counted and flushed, and only then takes its name
+// (replace_table); it is then opened exclusively again (20 attempts). On success work area 1
+// holds the new table, exclusively, on its first record. False after the message naming the
+// table when it could not be replaced (a full disk, a record that would not go in): the old
+// table is then exactly as it was and nothing is left beside it.
 bool rebuild_company_table(Session& s);
 
 }  // namespace vq5::db

@@ -79,20 +79,14 @@ bool opening_current_month(Session& s, const Run& run) {
     return run.hh == m.substr(3, 2) + "\\" + m.substr(0, 2);
 }
 
-// Takes the company table for this station alone, when no other station is signed on. False
-// only when the company table could be had neither way.
+// Takes the company table for this station alone when no other station is signed on. The
+// table stays open throughout: its shared hold is raised to an exclusive one in place, so no
+// station can sign on in between and find itself alone as well. False only when the company
+// table is not open at all.
 bool try_company_alone(Run& run) {
-    Session& s = run.s;
-    const int back = s.areas().current_number();
-    s.areas().select(kCompany);
-    (void)s.areas().close(kCompany);
-    if (NET_USE(s, "firma", "firma", true, 1)) {
-        run.company_exclusive = true;
-    } else if (!NET_USE(s, "firma", "firma", false, 1)) {
-        s.areas().select(back);
-        return false;
-    }
-    s.areas().select(back);
+    table::Area& company = run.s.areas().area(kCompany);
+    if (!company.in_use()) return false;
+    if (company.table().take_alone().ok()) run.company_exclusive = true;
     return true;
 }
 
@@ -105,9 +99,17 @@ std::string index_name(const Run& run, const PartnerRegister& r, const std::stri
 }
 
 // Rebuilds the register open in the current area and leaves it open shared, without indexes.
+// Other stations may be at work: the register is taken alone in place first and held so for
+// the whole rebuild, so that no record another station writes can fall between the copy and
+// the new table; the new table is written under this station's own name beside the old one.
+// A register another station has open ends the run.
 void rebuild_register(Run& run, const PartnerRegister& r, const Site& site) {
     Session& s = run.s;
     const std::string name = table_name(run, r);
+    if (!s.areas().current().table().take_alone().ok()) {
+        say_unavailable(s, name);
+        end_run(s);
+    }
     RebuildPlan plan{
         name, std::string(r.name), describe(name, partner_fields(r.name, site)), false, 1, true};
     if (!rebuild_table(s, plan)) {

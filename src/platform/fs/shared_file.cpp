@@ -102,6 +102,16 @@ bool SharedFile::share() {
     return true;
 }
 
+bool SharedFile::make_exclusive() {
+    if (fd_ < 0) return false;
+    if (mode_ == ShareMode::exclusive) return true;
+    // The kernel checks the other opens' locks and converts ours under one lock of its own:
+    // either the write lock replaces the read lock, or the read lock stays untouched.
+    if (!try_ofd_lock(fd_, kShareModeLockOffset, 1, LockKind::write)) return false;
+    mode_ = ShareMode::exclusive;
+    return true;
+}
+
 void SharedFile::close() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -49,6 +49,13 @@ class SharedFile {
     // so no other station can slip in as if it were alone; false when that fails.
     bool share();
 
+    // Turns a shared open into an exclusive one in place: the read lock on the share-mode byte
+    // is raised to a write lock in one step, so the file is never let go in between and no
+    // other open can slip in. Never waits: false at once while any other open (here or on
+    // another station) holds the file, and the open stays shared as it was. The file must have
+    // been opened for writing, as only a writer may hold it alone.
+    bool make_exclusive();
+
     // Closes the file, dropping every lock taken through it.
     void close();
 

@@ -58,6 +58,9 @@ class DbtMemo {
     Status flush_to_disk();
     // Turns the memo file's exclusive open into a shared one in place.
     bool share() { return file_.share(); }
+    // Turns the memo file's shared open into an exclusive one in place; false while another
+    // open holds it.
+    bool make_exclusive() { return file_.make_exclusive(); }
 
   private:
     explicit DbtMemo(fs::SharedFile file) : file_(std::move(file)) {}

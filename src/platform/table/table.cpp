@@ -140,6 +140,29 @@ Status Table::share() {
     return {};
 }
 
+Status Table::take_alone() {
+    if (exclusive()) return {};
+    if (read_only_ || !file_.is_open())
+        return fault(Fault::bad_request, "a table opened for reading only cannot be held alone");
+    if (Status s = flush(); !s) return s;
+    if (!file_.make_exclusive()) return fault(Fault::in_use, "file in use");
+    if (memo_ && !memo_->make_exclusive()) {
+        (void)file_.share();  // back to the read lock we had: lowering a lock cannot fail
+        return fault(Fault::in_use, "memo file in use");
+    }
+    // What other stations wrote while we shared it is what we hold now.
+    Status counted = refresh_count();
+    mode_ = fs::ShareMode::exclusive;
+    if (file_locked_) file_.unlock(dbf::kFileLockOffset, dbf::kFileLockLength);
+    if (record_lock_) file_.unlock(dbf::record_lock_offset(*record_lock_), dbf::kRecordLockLength);
+    file_locked_ = false;
+    record_lock_.reset();
+    if (!counted) return counted;
+    drop_ahead();
+    if (at_end_) return {};
+    return go_to(recno_, Fetch::fresh);
+}
+
 Status Table::flush_to_disk() {
     if (Status s = commit(); !s) return s;
     if (!file_.is_open()) return {};

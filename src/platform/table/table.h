@@ -157,6 +157,14 @@ class Table {
     // station that held the table alone keeps it open throughout, so another station never
     // sees it unheld in between.
     Status share();
+    // The other way round: a shared open becomes exclusive in place, without letting go of the
+    // table (and its memo file) in between, so no station can open it while it is being taken.
+    // Never waits: Fault::in_use at once while another station has it open, and the table
+    // stays shared as it was. On success the record count and the current record are read
+    // again from the file and the record and file locks go (an exclusive table needs none).
+    // Index files open in an area keep the share mode they were opened with.
+    // Fault::bad_request for a table opened for reading only.
+    Status take_alone();
 
     // --- Locks (none waits; exclusive tables need none and get true) ---
     // Locks record `recno` in place of this table's earlier record lock.

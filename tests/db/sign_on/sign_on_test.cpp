@@ -4,7 +4,9 @@
 // for, the single-instance guard, and the sign-off that frees the slot in every case.
 #include "db/sign_on/sign_on.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 
@@ -16,6 +18,7 @@
 #include "platform/fs/shared_file.h"
 #include "state/first_values.h"
 #include "support/shell.h"
+#include "support/small_disk.h"
 
 namespace vq5::db {
 namespace {
@@ -349,6 +352,57 @@ TEST_F(SignOnTest, CompanyTableOfAnOlderLayoutIsUpgradedKeepingItsData) {
     EXPECT_EQ(company("NRBO"), pad_right("12 3456", 40));
     EXPECT_EQ(company("ST"), slots_with({1}));
     EXPECT_EQ(db.tree().read("bledy.txt"), "15.03.2026, 12:00 \xB3 ?\r\n");
+}
+
+// The upgrade on "3" on a disk with no room left: the new table cannot be written, and the old
+// one is left byte for byte as it was, with nothing beside it; the station is told which table.
+TEST_F(SignOnTest, CompanyUpgradeOnAFullDiskLeavesTheOldTableAsItWas) {
+    vq5::testing::SmallDisk disk(256);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    make_company(disk.path("firma.dbf"), slots_with({}), "Hurtownia");
+    const auto bytes_of = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes_of(disk.path("firma.dbf"));
+    disk.fill_up_to(512);
+    const auto files = [&disk] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(disk.root()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files_before = files();
+
+    HeadlessParts parts = make_headless_console();
+    std::vector<std::string> seen;
+    parts.keys->on_read([&seen](const Screen& shown) { seen.push_back(trim(shown.text(17, 31, 41))); });
+    Session station(fs::PathResolver(disk.root(), db.path("local")),
+                    std::make_unique<FixedClock>(*make_date(2026, 3, 15), kTestSeconds),
+                    std::move(parts.console));
+    state::create_public_variables(station);
+    register_procedures(station.procedures());
+    station.vars().set("WWW", Value::text("3"));
+    EXPECT_EQ(IN_NET(station, 1.0), 0);
+    EXPECT_FALSE(station.areas().area(1).in_use());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Blad zapisu firma.dbf"), seen.end());
+    EXPECT_EQ(bytes_of(disk.path("firma.dbf")), before);
+    EXPECT_EQ(files(), files_before) << "no new table left beside the old one";
+}
+
+// A station killed while it wrote the upgraded table left it beside the old one: the next
+// upgrade neither overwrites it nor gives up on it, but keeps it aside and goes on.
+TEST_F(SignOnTest, CompanyUpgradeKeepsANewTableAnEarlierRunLeftAndGoesOn) {
+    make_company(db.path("firma.dbf"), slots_with({}), "Hurtownia");
+    db.tree().file("firma$01.dbf", "half");
+    EXPECT_EQ(in_net("3"), 1);
+    ASSERT_TRUE(db.s().areas().close_all().ok());
+    EXPECT_EQ(rtrim(company_field(db.path("firma.dbf"), "NODB")), "Hurtownia");
+    EXPECT_EQ(db.tree().names_in(""),
+              (std::vector<std::string>{"bledy.txt", "firma$01_20260315_120037.dbf", "firma.dbf"}));
+    EXPECT_EQ(db.tree().read("firma$01_20260315_120037.dbf"), "half");
+    EXPECT_NE(db.tree().read("bledy.txt").find("firma$01.dbf"), std::string::npos);
 }
 
 TEST_F(SignOnTest, SignOffFreesTheSlotAlsoWhenTheTaskClosedEveryTable) {

@@ -153,6 +153,50 @@ TEST_F(InitDbfTest, MissingIndexHandsOverToTheRebuild) {
     }
 }
 
+// The maintenance run the start-up open hands over to takes the company table alone again,
+// in place, and keeps it so until its final start-up open: no station signs on meanwhile.
+TEST_F(InitDbfTest, TheHandedOverRunHoldsTheCompanyTableAloneToItsEnd) {
+    make();
+    ASSERT_EQ(std::remove(db.path("26/03/as.ntx").c_str()), 0);
+    std::ofstream(db.path("AKCYZANR.TXT")) << "x";  // a step near the end of the run
+    std::vector<bool> others_kept_out;
+    db.s().procedures().set_unknown_handler([&](Session& s, std::string_view name, Args&) {
+        if (name == "Init_ntx_akc") {
+            others_kept_out.push_back(s.areas().area(1).table().exclusive() &&
+                                      !table::Table::open(db.path("firma.dbf"),
+                                                          fs::ShareMode::shared)
+                                           .ok());
+        }
+        return Value::logical(true);
+    });
+    signed_on();  // shared, as a station that found others at work signs on
+    ASSERT_TRUE(INIT_DBF(db.s()));
+    EXPECT_EQ(others_kept_out, std::vector<bool>{true});
+    EXPECT_TRUE(table::check_ntx(db.path("26/03/as.ntx")).ok());
+    EXPECT_FALSE(area(1).table().exclusive());
+    EXPECT_TRUE(db.open_other("firma.dbf")) << "others sign on again after the run";
+}
+
+// Another station signed on: the run would rewrite tables under it, so it is left for later.
+TEST_F(InitDbfTest, AHandOverWhileAnotherStationIsSignedOnLeavesTheRunForLater) {
+    make();
+    ASSERT_EQ(std::remove(db.path("26/03/dow2.ntx").c_str()), 0);
+    const std::string as_ntx = db.tree().read("26/03/as.ntx");
+    const std::string firma = db.tree().read("firma.dbf");
+    auto working = db.open_other("firma.dbf");
+    std::vector<std::string> rows;  // the message is wider than the row watch_message_row reads
+    db.keys().on_read([&rows](const Screen& shown) { rows.push_back(shown.text(17, 0, 80)); });
+    signed_on();
+    EXPECT_THROW(INIT_DBF(db.s()), ProgramEnd);
+    EXPECT_TRUE(said(rows, "Inne stanowiska pracuja - indeksowanie pozniej"));
+    EXPECT_FALSE(db.s().vars().get("BYLO_INDEKSOWANIE").as_logical());
+    EXPECT_FALSE(db.tree().exists("26/03/dow2.ntx"));
+    EXPECT_EQ(db.tree().read("26/03/as.ntx"), as_ntx) << "no index rewritten";
+    EXPECT_EQ(db.tree().read("firma.dbf"), firma);
+    EXPECT_FALSE(area(1).in_use());
+    ASSERT_TRUE(working->take_alone().ok()) << "the other station holds nothing of ours";
+}
+
 TEST_F(InitDbfTest, IndexStillMissingAfterARebuildFailsInsteadOfLooping) {
     make();
     ASSERT_TRUE(fs::delete_file(db.s().paths(), "26\\03\\dow2.ntx").ok());
@@ -244,7 +288,8 @@ TEST_F(InitDbfTest, CustomersWithoutMailHeldElsewhereEndTheRun) {
     EXPECT_EQ(db.records_in("26/03/zo.dbf"), 2u) << "nothing lost";
 }
 
-// An outdated layout (NRBO 30 wide) is only changed by a station working alone.
+// An outdated layout (NRBO 30 wide) is only changed by a station working alone: one signed on
+// among others takes the company table alone for it when nobody else is at work any more.
 TEST_F(InitDbfTest, OutdatedCustomersWaitForAStationAlone) {
     for (bool alone : {false, true}) {
         SCOPED_TRACE(alone ? "alone" : "others at work");

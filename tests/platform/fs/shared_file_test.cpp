@@ -87,6 +87,45 @@ TEST(SharedFile, AnExclusiveOpenBecomesSharedWithoutLettingGo) {
     EXPECT_FALSE(SharedFile::open(path, ShareMode::exclusive, Access::read_write).ok());
 }
 
+TEST(SharedFile, ASharedOpenIsTakenAloneInPlaceOnlyWhileNobodyElseHasTheFile) {
+    TestTree tree;
+    tree.file("firma.dbf");
+    const std::string path = tree.path("firma.dbf");
+    Result<SharedFile> opened = SharedFile::open(path, ShareMode::shared, Access::read_write);
+    ASSERT_TRUE(opened.ok());
+    SharedFile mine = std::move(opened).value();
+    {
+        // Another station signed on: refused at once, and ours stays as it was.
+        Result<SharedFile> other = SharedFile::open(path, ShareMode::shared, Access::read_only);
+        ASSERT_TRUE(other.ok());
+        EXPECT_FALSE(mine.make_exclusive());
+        EXPECT_EQ(mine.mode(), ShareMode::shared);
+        EXPECT_TRUE(SharedFile::open(path, ShareMode::shared, Access::read_only).ok());
+        EXPECT_FALSE(SharedFile::open(path, ShareMode::exclusive, Access::read_write).ok());
+    }
+    ASSERT_TRUE(mine.make_exclusive());
+    EXPECT_EQ(mine.mode(), ShareMode::exclusive);
+    EXPECT_TRUE(mine.make_exclusive());  // already alone
+    for (ShareMode mode : {ShareMode::shared, ShareMode::exclusive}) {
+        Result<SharedFile> refused = SharedFile::open(path, mode, Access::read_write);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, ErrorKind::in_use);
+    }
+    // And back: shared again without letting go.
+    ASSERT_TRUE(mine.share());
+    EXPECT_TRUE(SharedFile::open(path, ShareMode::shared, Access::read_only).ok());
+}
+
+TEST(SharedFile, AnOpenForReadingOnlyCannotBeTakenAlone) {
+    TestTree tree;
+    tree.file("zo.dbf");
+    Result<SharedFile> opened =
+        SharedFile::open(tree.path("zo.dbf"), ShareMode::shared, Access::read_only);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_FALSE(opened.value().make_exclusive());
+    EXPECT_EQ(opened.value().mode(), ShareMode::shared);
+}
+
 TEST(SharedFile, MissingFilesFoldersAndUnreadableFilesAreToldApart) {
     TestTree tree;
     tree.folder("rob");

@@ -1,6 +1,7 @@
 // Stations as separate processes on one table: share modes keep an exclusive open and any
-// other open apart, a record locked in one process stays readable but unlockable in the
-// other, and two processes appending at once under the append lock lose and double nothing.
+// other open apart, also when a shared open is taken alone in place while another station
+// opens the table, a record locked in one process stays readable but unlockable in the other,
+// and two processes appending at once under the append lock lose and double nothing.
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -50,7 +51,13 @@ class Station {
         char c;
         (void)!::read(to_child_[0], &c, 1);
     }
+    void tell(char what) const { (void)!::write(to_parent_[1], &what, 1); }
     // In the parent.
+    char heard() const {
+        char c = '?';
+        EXPECT_EQ(::read(to_parent_[0], &c, 1), 1) << "child ended early";
+        return c;
+    }
     void wait_ready() const {
         char c;
         EXPECT_EQ(::read(to_parent_[0], &c, 1), 1) << "child ended early";
@@ -116,6 +123,71 @@ TEST(TableMultiProcess, AnExclusiveOpenAndAnyOtherOpenExcludeEachOther) {
     EXPECT_TRUE(Table::open(path, fs::ShareMode::shared).ok());
     child.go();
     EXPECT_EQ(child.wait(), 0);
+}
+
+// The other station, started at the moment this one takes its table alone: it opens the table
+// (shared or exclusive) and says whether it got in ('o') or not ('n'), holding what it got
+// until the parent has looked.
+int open_at_once(const std::string& path, fs::ShareMode mode, Station& s) {
+    s.ready();
+    s.wait_for_parent();
+    Result<std::unique_ptr<Table>> t = Table::open(path, mode);
+    s.tell(t.ok() ? 'o' : 'n');
+    s.wait_for_parent();
+    return 0;
+}
+
+// Taking a shared open alone while another station opens the table: whatever the order, the
+// two are never in at the same time, and whoever lost is told so at once.
+TEST(TableMultiProcess, TakingATableAloneInPlaceNeverLetsAnotherStationInBeside) {
+    TestTree tree;
+    const std::string path = make_table(tree);
+    constexpr int kRounds = 150;
+    for (fs::ShareMode other : {fs::ShareMode::shared, fs::ShareMode::exclusive}) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            Station child([&](Station& s) { return open_at_once(path, other, s); });
+            auto mine = open_table(path, fs::ShareMode::shared);
+            ASSERT_TRUE(mine);
+            child.wait_ready();
+            child.go();
+            const bool alone = mine->take_alone().ok();
+            const bool in = child.heard() == 'o';
+            EXPECT_FALSE(alone && in) << "both stations hold the table";
+            EXPECT_EQ(mine->exclusive(), alone);
+            child.go();
+            EXPECT_EQ(child.wait(), 0);
+        }
+    }
+}
+
+// Two stations that both hold the table shared and both want it alone: at most one gets it.
+TEST(TableMultiProcess, TwoStationsTakingTheSameTableAloneAtOnceNeverBothGetIt) {
+    TestTree tree;
+    const std::string path = make_table(tree);
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        Station child([&](Station& s) {
+            Result<std::unique_ptr<Table>> t = Table::open(path, fs::ShareMode::shared);
+            if (!t.ok()) return 1;
+            s.ready();
+            s.wait_for_parent();
+            s.tell(t.value()->take_alone().ok() ? 'o' : 'n');
+            s.wait_for_parent();
+            return 0;
+        });
+        child.wait_ready();
+        auto mine = open_table(path, fs::ShareMode::shared);
+        ASSERT_TRUE(mine);
+        child.go();
+        const bool alone = mine->take_alone().ok();
+        const bool other_alone = child.heard() == 'o';
+        EXPECT_FALSE(alone || other_alone) << "a shared open elsewhere must keep both shared";
+        child.go();
+        EXPECT_EQ(child.wait(), 0);
+        // Once the other station has gone, the same step goes through.
+        EXPECT_TRUE(mine->take_alone().ok());
+    }
 }
 
 TEST(TableMultiProcess, ARecordLockedElsewhereIsReadableButNotLockable) {

@@ -48,6 +48,54 @@ class SharedTableTest : public ::testing::Test {
     std::unique_ptr<Table> b_;
 };
 
+TEST_F(SharedTableTest, TakingATableAloneWaitsForNobodyAndLeavesItSharedWhenRefused) {
+    // b_ is another station with the table open.
+    Result<std::unique_ptr<Table>> refused_open = Table::open(path_, fs::ShareMode::exclusive);
+    ASSERT_FALSE(refused_open.ok());
+    const Status refused = a_->take_alone();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, Fault::in_use);
+    EXPECT_FALSE(a_->exclusive());
+    ASSERT_TRUE(a_->lock_record(2));  // still an ordinary shared open
+    EXPECT_FALSE(b_->lock_record(2));
+
+    // The other station appends a record and leaves; ours sees it once alone.
+    ASSERT_TRUE(b_->lock_record(4));
+    expect_ok(b_->append_blank());
+    put(*b_, "ID", Value::number(6));
+    expect_ok(b_->close());
+    b_.reset();
+    expect_ok(a_->take_alone());
+    EXPECT_TRUE(a_->exclusive());
+    EXPECT_FALSE(a_->locked_record());
+    EXPECT_EQ(lock_type_at(1'000'000'002, 1), F_UNLCK);  // the record lock went
+    EXPECT_EQ(a_->record_count().value(), 6u);
+    expect_ok(a_->go_to(6));
+    EXPECT_EQ(number_of(*a_, "ID"), 6);
+    EXPECT_FALSE(Table::open(path_, fs::ShareMode::shared).ok());
+    expect_ok(a_->share());
+    EXPECT_TRUE(Table::open(path_, fs::ShareMode::shared).ok());
+}
+
+TEST_F(SharedTableTest, AMemoFileHeldElsewhereKeepsTheTableShared) {
+    b_.reset();
+    // Another program holding only the memo file.
+    fs::Result<fs::SharedFile> memo =
+        fs::SharedFile::open(memo_path_for(path_), fs::ShareMode::shared, fs::Access::read_only);
+    ASSERT_TRUE(memo.ok());
+    const Status refused = a_->take_alone();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, Fault::in_use);
+    EXPECT_FALSE(a_->exclusive());
+    // The table file went back to shared: another station can still open it beside us.
+    EXPECT_TRUE(Table::open(path_, fs::ShareMode::shared).ok());
+    memo.value().close();
+    expect_ok(a_->take_alone());
+    EXPECT_FALSE(fs::SharedFile::open(memo_path_for(path_), fs::ShareMode::shared,
+                                      fs::Access::read_only)
+                     .ok());
+}
+
 TEST_F(SharedTableTest, LocksLieAtTheAgreedOffsets) {
     ASSERT_TRUE(a_->lock_record(3));
     EXPECT_EQ(lock_type_at(1'000'000'003, 1), F_WRLCK);
