@@ -171,7 +171,9 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
         return opened ? kExitOrderly : not_run;
     } catch (const ProgramEnd& end) {
         sign_off(s);
-        return end.code;
+        // An orderly end before the work was done (a maintenance run handed over while other
+        // stations work) did not do what the timer started it for.
+        return end.code == kExitOrderly ? not_run : end.code;
     }
 }
 
