@@ -75,6 +75,8 @@ void run_choice(Session& s, const DispatchChoice& c, const std::vector<std::stri
     switch (c.kind) {
         case RunKind::none:
             return;
+        case RunKind::not_a_task:
+            not_a_task(s, c.name);
         case RunKind::task:
             s.vars().set("DBF", Value::text(c.name));
             run_named(s, c.name, none);

@@ -9,7 +9,10 @@
 #include <fstream>
 
 #include "app/exit_codes.h"
+#include "db/sign_on_station.h"
+#include "platform/console/headless_backend.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 
 namespace vq5::app {
 namespace {
@@ -22,8 +25,11 @@ class Run : public ::testing::Test {
         char tmpl[] = "/tmp/vq5-main-XXXXXX";
         dir_ = mkdtemp(tmpl);
         std::ofstream(dir_ + "/vq5_tel") << "";
+        HeadlessParts parts = make_headless_console();
+        keys_ = parts.keys;
         session_ = std::make_unique<Session>(fs::PathResolver(dir_, dir_ + "/local"),
-                                             std::make_unique<FixedClock>(2461387, 36000));
+                                             std::make_unique<FixedClock>(2461387, 36000),
+                                             std::move(parts.console));
         register_all_procedures(session_->procedures());
         fake("IN_NET", Value::number(2));
         fake("OUT_NET", Value());
@@ -48,7 +54,16 @@ class Run : public ::testing::Test {
         return MAIN(*session_, args, "/usr/local/bin/vq5_tel");
     }
 
+    // The text of the message row as it was shown at each key read or wait.
+    std::vector<std::string>& watch_message_row() {
+        keys_->on_read(
+            [this](const Screen& shown) { seen_.push_back(trim(shown.text(17, 31, 41))); });
+        return seen_;
+    }
+
     std::string dir_;
+    HeadlessBackend* keys_ = nullptr;
+    std::vector<std::string> seen_;
     std::unique_ptr<Session> session_;
     std::vector<std::string> calls_;
 };
@@ -102,6 +117,43 @@ TEST_F(Run, MissingNamesNeverLeaveTheSlotTaken) {
         stdfs::remove(dir_ + "/vq5_tel");
         EXPECT_EQ(run(c.args), c.code) << c.args[0];
         EXPECT_EQ(calls_.back(), "OUT_NET") << c.args[0];
+    }
+}
+
+// The first argument runs tasks only: a procedure the tasks or the sign-on call, a site hook or
+// a step of the start-up is refused by name, and the station signs off.
+TEST_F(Run, FirstArgumentNamingNoTaskIsRefusedAndSignsOff) {
+    stdfs::remove(dir_ + "/vq5_tel");
+    for (const char* name : {"tworz", "in_net", "NEWROUND", "Gazetka1", "AUTO_GG"}) {
+        SCOPED_TRACE(name);
+        fake("TWORZ", Value::logical(true));
+        fake("NEWROUND", Value::number(0));
+        calls_.clear();
+        seen_.clear();
+        std::vector<std::string>& seen = watch_message_row();
+        EXPECT_EQ(run({name}), kExitNotRunnable);
+        EXPECT_EQ(calls_, (std::vector<std::string>{"IN_NET", "INIT_DBF", "OUT_NET"}));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "Nie ma zadania " + std::string(name)),
+                  seen.end());
+    }
+}
+
+// With the real sign-on and sign-off, while another station works: the slot taken for the
+// run is given back, and the slot string is as it was before.
+TEST_F(Run, HelperNamedOnTheCommandLineLeavesTheSlotStringAsItWas) {
+    register_all_procedures(session_->procedures());
+    fake("INIT_DBF", Value::logical(true));
+    stdfs::remove(dir_ + "/vq5_tel");
+    const std::string slots = db::testing::slots_with({1, 3});
+    db::testing::make_company(dir_ + "/firma.dbf", slots);
+    auto working = table::Table::open(dir_ + "/firma.dbf", fs::ShareMode::shared);
+    ASSERT_TRUE(working.ok());
+    for (const char* name : {"tworz", "in_net"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run({name}), kExitNotRunnable);
+        EXPECT_EQ(session_->vars().get("STACJA").as_number(), 2);
+        ASSERT_TRUE(session_->areas().close_all().ok());
+        EXPECT_EQ(db::testing::company_field(dir_ + "/firma.dbf", "ST"), slots);
     }
 }
 
