@@ -7,6 +7,7 @@
 #include "app/start_banner.h"
 #include "db/primitives/file_x.h"
 #include "db/register.h"
+#include "db/sign_on/sign_off.h"
 #include "output/register.h"
 #include "platform/fs/exe_path.h"
 #include "platform/fs/file_ops.h"
@@ -115,6 +116,26 @@ void sign_off(Session& s) {
     s.call("OUT_NET");
 }
 
+// The sign-off on an end already under way (a hang-up, a refused task, an error): a hang-up
+// during it raises the end once more and is let pass, the sign-off then goes on without
+// waiting; when it fails of itself the slot is still given back, and the end under way stays
+// the one reported.
+void sign_off_on_the_way_out(Session& s) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            sign_off(s);
+            return;
+        } catch (const ProgramEnd&) {
+        } catch (...) {
+            break;
+        }
+    }
+    try {
+        db::free_station_slot(s);
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 void register_all_procedures(Procedures& procedures) {
@@ -161,8 +182,11 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
         sign_off(s);
         return kExitOrderly;
     } catch (const ProgramEnd& end) {
-        sign_off(s);
+        sign_off_on_the_way_out(s);
         return end.code;
+    } catch (...) {
+        sign_off_on_the_way_out(s);
+        throw;
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "app/exit_codes.h"
 #include "db/sign_on_station.h"
@@ -98,10 +101,75 @@ TEST_F(Run, RebuildRequestedBySignOnRunsTheMaintenance) {
     EXPECT_EQ(calls_, (std::vector<std::string>{"IN_NET", "INIT_NTX", "RAP_JAJA", "OUT_NET"}));
 }
 
-TEST_F(Run, EndsFromInsideATaskStillSignOff) {
-    session_->procedures().add("RAP_JAJA", [](Session&, Args&) -> Value { throw ProgramEnd{3}; });
-    EXPECT_EQ(run(), 3);
-    EXPECT_EQ(calls_.back(), "OUT_NET");
+// However the task ends, the station signs off: an orderly end keeps its code, and an error
+// of any kind goes on to the program's handler only after the sign-off.
+TEST_F(Run, EveryEndFromInsideATaskSignsOff) {
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        int code;  // -1: the exception goes on
+    };
+    const Case cases[] = {
+        {"hang-up", [] { throw ProgramEnd{3}; }, 3},
+        {"run-time error", [] { throw RuntimeError("nie ma pola X"); }, -1},
+        {"library exception", [] { throw std::out_of_range("vector"); }, -1},
+        {"out of memory", [] { throw std::bad_alloc(); }, -1},
+        {"anything", [] { throw 42; }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls_.clear();
+        session_->procedures().add("RAP_JAJA", [&c](Session&, Args&) -> Value {
+            c.end();
+            return Value();
+        });
+        int code = -1;
+        bool went_on = false;
+        try {
+            code = run();
+        } catch (...) {
+            went_on = true;
+        }
+        EXPECT_EQ(went_on, c.code == -1);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(calls_.back(), "OUT_NET");
+    }
+}
+
+// A hang-up during the sign-off of an end under way, or a sign-off that fails of itself: the
+// slot is given back all the same, and the end first under way is the one reported.
+TEST_F(Run, SlotIsGivenBackWhenTheSignOffItselfIsCutShort) {
+    register_all_procedures(session_->procedures());
+    fake("INIT_DBF", Value::logical(true));
+    session_->procedures().add(
+        "RAP_JAJA", [](Session&, Args&) -> Value { throw RuntimeError("nie ma pola X"); });
+    const std::string slots = db::testing::slots_with({1, 3});
+    db::testing::make_company(dir_ + "/firma.dbf", slots);
+    auto working = table::Table::open(dir_ + "/firma.dbf", fs::ShareMode::shared);
+    ASSERT_TRUE(working.ok());
+    struct Case {
+        const char* what;
+        std::function<void()> sign_off;
+    };
+    const Case cases[] = {
+        {"hang-up", [] { throw ProgramEnd{3}; }},
+        {"error", [] { throw RuntimeError("zapis firma.dbf"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session_->procedures().add("OUT_NET", [&c](Session&, Args&) -> Value {
+            c.sign_off();
+            return Value();
+        });
+        try {
+            run();
+            ADD_FAILURE() << "the task's error went missing";
+        } catch (const RuntimeError& e) {
+            EXPECT_STREQ(e.what(), "nie ma pola X");
+        }
+        ASSERT_TRUE(session_->areas().close_all().ok());
+        EXPECT_EQ(db::testing::company_field(dir_ + "/firma.dbf", "ST"), slots);
+    }
 }
 
 TEST_F(Run, MissingNamesNeverLeaveTheSlotTaken) {
