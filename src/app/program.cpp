@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,9 @@
 #include "platform/fs/exe_path.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/local_root.h"
+#include "platform/runtime/cp852.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 #include "platform/session/session.h"
 
 namespace vq5::app {
@@ -69,7 +72,11 @@ int run_program(int argc, char** argv) {
     (void)session->areas().close_all();
     session->areas().select(1);
     detach_signal_handlers(session->console().interrupts());
+    const std::string last_message = trim(session->console().last_message());
     session.reset();  // gives the terminal back
+    // Standard error may be a pipe nobody reads any more: the end goes on regardless.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!last_message.empty()) say(cp852_to_utf8(last_message));
     if (!failure.empty()) {
         write_station_log(paths.local_root(), failure);
         say("Blad programu: " + failure);

@@ -16,6 +16,7 @@
 #include "platform/console/headless_backend.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
+#include "ui/message_window.h"
 
 namespace vq5::app {
 namespace {
@@ -203,6 +204,7 @@ TEST_F(Run, FirstArgumentNamingNoTaskIsRefusedAndSignsOff) {
         EXPECT_EQ(calls_, (std::vector<std::string>{"IN_NET", "INIT_DBF", "OUT_NET"}));
         EXPECT_NE(std::find(seen.begin(), seen.end(), "Nie ma zadania " + std::string(name)),
                   seen.end());
+        EXPECT_EQ(session_->console().last_message(), "Nie ma zadania " + std::string(name));
     }
 }
 
@@ -223,6 +225,26 @@ TEST_F(Run, HelperNamedOnTheCommandLineLeavesTheSlotStringAsItWas) {
         ASSERT_TRUE(session_->areas().close_all().ok());
         EXPECT_EQ(db::testing::company_field(dir_ + "/firma.dbf", "ST"), slots);
     }
+}
+
+// The message the program repeats once the terminal is given back: the last one shown, unless
+// a cleared screen came after it.
+TEST_F(Run, LastMessageIsKeptForTheEndUnlessTheScreenWasClearedAfterIt) {
+    session_->procedures().add("INIT_DBF", [](Session& s, Args&) {
+        ui::OKNO_(s.console(), "Plik 26\\12\\as niedostepny");
+        return Value::logical(false);
+    });
+    EXPECT_EQ(run(), kExitOrderly);
+    EXPECT_EQ(session_->console().last_message(), "Plik 26\\12\\as niedostepny");
+
+    fake("INIT_DBF", Value::logical(true));
+    session_->procedures().add("RAP_JAJA", [](Session& s, Args&) {
+        ui::OKNO_(s.console(), "Brak pliku 26\\11\\dow1");
+        s.console().clear_screen();
+        return Value::logical(true);
+    });
+    EXPECT_EQ(run(), kExitOrderly);
+    EXPECT_EQ(session_->console().last_message(), "");
 }
 
 TEST_F(Run, SiteHookAnswersTrueAndSystemProcedureFalse) {

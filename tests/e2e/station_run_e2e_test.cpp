@@ -41,9 +41,10 @@ class Station {
 
     // Starts the program in the data folder (through a link lying there when `linked`), in
     // an 80 x 25 window; the shell records its exit code.
-    void start(bool linked) {
+    void start(bool linked, const std::string& arguments = "") {
         if (linked) fsys::create_symlink(kProgram, data() / "vq5_tel");
-        const std::string program = linked ? "./vq5_tel" : quote(kProgram);
+        const std::string program =
+            (linked ? "./vq5_tel" : quote(kProgram)) + (arguments.empty() ? "" : " " + arguments);
         const std::string script =
             "cd " + quote(data().string()) + " && VQ5_LOCAL=" + quote((dir_ / "local").string()) +
             " " + program + "; echo $? > " + quote((dir_ / "rc").string()) + "; exec sleep 600";
@@ -61,6 +62,9 @@ class Station {
         }
         return -1;
     }
+
+    // The pane as it is now: once the program has ended, the shell's own screen.
+    std::string screen() { return run(tmux() + " capture-pane -p -t t"); }
 
     bool screen_shows(const std::string& text,
                       std::chrono::seconds limit = std::chrono::seconds(10)) {
@@ -126,6 +130,20 @@ TEST(StationRun, WhereItLiesSignsOnAndOffLeavingTheSlotFree) {
     EXPECT_TRUE(fsys::exists(st.data() / "parametr.txt"));
     std::string slots = st.slots();
     EXPECT_EQ(slots.find('?'), std::string::npos) << slots;
+}
+
+// Started elsewhere in a data directory with a helper procedure's name: refused by name, the
+// slot given back, and the message, which the end of the program takes off the screen at
+// once, is there to read on the terminal afterwards.
+TEST(StationRun, HelperNamedOnTheCommandLineIsRefusedAndTheMessageStaysReadable) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo();
+    st.start(false, "tworz");
+    EXPECT_EQ(st.exit_code(std::chrono::seconds(60)), 2);
+    EXPECT_NE(st.screen().find("Nie ma zadania tworz"), std::string::npos) << st.screen();
+    // Alone, the station writes the whole string anew: every slot free ("0").
+    EXPECT_EQ(st.slots(), std::string(30, '0') + "\n");
 }
 
 bool slot_free(Station& st) {
