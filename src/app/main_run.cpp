@@ -162,7 +162,9 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
     state::SLOWNIK(s);
     state::StoreRetry retry;
     retry.pause = [&s] { s.console().wait_key_for(1); };
-    state::settings_at_start(s, retry);
+    const state::StartSettings settings = state::settings_at_start(s, retry);
+    for (const std::string& line : state::settings_trouble(settings))
+        ui::OKNO_(s.console(), line, Value::number(3));
     state::read_reference_date(s);
 
     Args station_one{Value::number(1)};

@@ -247,6 +247,25 @@ TEST_F(Run, LastMessageIsKeptForTheEndUnlessTheScreenWasClearedAfterIt) {
     EXPECT_EQ(session_->console().last_message(), "");
 }
 
+// A damaged settings store is named on the screen, at this start and at the next: the program
+// never writes over a store it could not read whole.
+TEST_F(Run, DamagedSettingsStoreIsNamedAtEveryStart) {
+    std::string damaged(32, '\0');
+    damaged.replace(0, 6, "J_PTUA");
+    damaged[11] = static_cast<char>(0xC3);
+    damaged[16] = 3;  // "23" and its zero, which the file lacks
+    damaged += "2";
+    std::ofstream(dir_ + "/parametr.mem", std::ios::binary) << damaged;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        seen_.clear();
+        std::vector<std::string>& seen = watch_message_row();
+        EXPECT_EQ(run(), kExitOrderly);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "parametr.mem: uszkodzony, bajt 0"),
+                  seen.end());
+    }
+}
+
 TEST_F(Run, SiteHookAnswersTrueAndSystemProcedureFalse) {
     EXPECT_TRUE(session_->call("Gazetka1").as_logical());
     EXPECT_FALSE(session_->call("AUTO_GG").as_logical());
