@@ -1,5 +1,7 @@
 #include "app/dispatch.h"
 
+#include <array>
+
 #include "platform/runtime/text.h"
 
 namespace vq5::app {
@@ -148,6 +150,37 @@ const std::vector<Rule>& rules() {
     return table;
 }
 
+// Every task of the program: those of the rules above (but RIVO2_REP, which needs the two
+// arguments of rule 9), and those only the first argument can name.
+constexpr std::array kTasks = {
+    "ROZODER_KOD13",
+    "KOREKTY_KAM",
+    "UZGODNIJ_FV",
+    "REP_KOD_CN",
+    "REP_VAT",
+    "REP_2_ALL",
+    "REP_SWW",
+    "ADD_FV_ZAM_XX",
+    "REP_CENAM",
+    "REP_ZO_W_ZOOO",
+    "JPK_VAT",
+    "TAMPELUS_AS",
+    "REJ_FVCDN",
+    "MAG_3_4",
+    "CZYT_ROB0",
+    "WP_NA_WB",
+    "CZYSC_SWW",
+    "CZYSC_NIP_KRAJ",
+    "REP_CENABO",
+    "RIVO_REP",
+    "REP_CENA",
+    "RAP_JAJA",
+    // named only on the command line
+    "REP_TEZ",
+    "KOREKTA_AS",
+    "KOREKTA_AS2",
+};
+
 // A first argument that the sign-on has already served: it names no task.
 bool serves_the_sign_on(const std::string& www) {
     bool period = www.size() == 5 && www[2] == '.';
@@ -156,6 +189,13 @@ bool serves_the_sign_on(const std::string& www) {
 }
 
 }  // namespace
+
+bool is_task(std::string_view name) {
+    const std::string upper = upper_az(name);
+    for (const char* task : kTasks)
+        if (upper == task) return true;
+    return false;
+}
 
 DispatchChoice choose_task(const DispatchFacts& facts) {
     const auto& table = rules();
@@ -169,7 +209,7 @@ DispatchChoice choose_task(const DispatchFacts& facts) {
     DispatchChoice choice;
     choice.rule = 24;
     if (!facts.www.empty() && !serves_the_sign_on(facts.www)) {
-        choice.kind = RunKind::task;
+        choice.kind = is_task(facts.www) ? RunKind::task : RunKind::not_a_task;
         choice.name = facts.www;
     }
     return choice;

@@ -28,6 +28,7 @@ enum class RunKind {
     rivo2,         // all tables closed, RIVO2_REP with the two arguments cut to 3
     cdn,           // "Rej_FVcdn" (twice with arguments when ENOVA.TXT exists), screen reset
     none,          // rule 24 with an empty first argument
+    not_a_task,    // rule 24 naming a procedure that is no task: refused, the run ends
 };
 
 struct DispatchChoice {
@@ -42,5 +43,10 @@ struct DispatchChoice {
 };
 
 DispatchChoice choose_task(const DispatchFacts& facts);
+
+// True for the names of the program's tasks, in any letter case: the jobs a run may do, which
+// rule 24 lets the first argument name. Helper procedures (NEWROUND, TWORZ, IN_NET ...) are
+// called by the tasks and the sign-on; started on their own they would act outside any job.
+bool is_task(std::string_view name);
 
 }  // namespace vq5::app

@@ -8,6 +8,7 @@
 #include "db/primitives/file_x.h"
 #include "db/sign_on/sign_on.h"
 #include "db/register.h"
+#include "db/sign_on/sign_off.h"
 #include "output/register.h"
 #include "platform/fs/exe_path.h"
 #include "platform/fs/file_ops.h"
@@ -76,6 +77,8 @@ void run_choice(Session& s, const DispatchChoice& c, const std::vector<std::stri
     switch (c.kind) {
         case RunKind::none:
             return;
+        case RunKind::not_a_task:
+            not_a_task(s, c.name);
         case RunKind::task:
             s.vars().set("DBF", Value::text(c.name));
             run_named(s, c.name, none);
@@ -114,6 +117,26 @@ void sign_off(Session& s) {
     s.call("OUT_NET");
 }
 
+// The sign-off on an end already under way (a hang-up, a refused task, an error): a hang-up
+// during it raises the end once more and is let pass, the sign-off then goes on without
+// waiting; when it fails of itself the slot is still given back, and the end under way stays
+// the one reported.
+void sign_off_on_the_way_out(Session& s) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            sign_off(s);
+            return;
+        } catch (const ProgramEnd&) {
+        } catch (...) {
+            break;
+        }
+    }
+    try {
+        db::free_station_slot(s);
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 void register_all_procedures(Procedures& procedures) {
@@ -149,7 +172,9 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
     }
     state::StoreRetry retry;
     retry.pause = [&s] { s.console().wait_key_for(1); };
-    state::settings_at_start(s, retry);
+    const state::StartSettings settings = state::settings_at_start(s, retry);
+    for (const std::string& line : state::settings_trouble(settings))
+        ui::OKNO_(s.console(), line, Value::number(3));
     state::read_reference_date(s);
 
     Args station_one{Value::number(1)};
@@ -170,10 +195,13 @@ int MAIN(Session& s, const std::vector<std::string>& given, const std::string& e
         sign_off(s);
         return opened ? kExitOrderly : not_run;
     } catch (const ProgramEnd& end) {
-        sign_off(s);
+        sign_off_on_the_way_out(s);
         // An orderly end before the work was done (a maintenance run handed over while other
         // stations work) did not do what the timer started it for.
         return end.code == kExitOrderly ? not_run : end.code;
+    } catch (...) {
+        sign_off_on_the_way_out(s);
+        throw;
     }
 }
 

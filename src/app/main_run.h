@@ -11,8 +11,9 @@
 namespace vq5::app {
 
 // args: the command-line arguments after the program name (at most two are used);
-// exe_path: the running program's POSIX path. Returns the exit code. A run-time error is
-// left to the caller: the station then stays signed on, and the next sign-on reports it.
+// exe_path: the running program's POSIX path. Returns the exit code. Every end after the
+// sign-on, also a run-time error or any other exception, goes through the sign-off first;
+// errors are then left to the caller.
 int MAIN(Session& session, const std::vector<std::string>& args, const std::string& exe_path);
 
 // Every procedure of the program, registered by name; names it does not hold are answered

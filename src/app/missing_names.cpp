@@ -52,6 +52,9 @@ constexpr std::array kSystemNames = {
     "CZYSC_SWW",
     "CZYSC_NIP_KRAJ",
     "RIVO_REP",
+    // tasks only the first argument names
+    "KOREKTA_AS",
+    "KOREKTA_AS2",
 };
 
 template <std::size_t N>
@@ -97,10 +100,14 @@ Value answer_missing(Session& session, std::string_view name, Args&) {
 }
 
 void missing_task(Session& session, std::string_view name) {
-    std::string text = missing_kind(name) == MissingKind::unknown
-                           ? "Nie ma zadania " + std::string(name)
-                           : std::string(name) + " - brak w tej wersji";
-    ui::OKNO_(session.console(), fitted(text), Value::number(3));
+    if (missing_kind(name) == MissingKind::unknown) not_a_task(session, name);
+    ui::OKNO_(session.console(), fitted(std::string(name) + " - brak w tej wersji"),
+              Value::number(3));
+    throw ProgramEnd{kExitNotRunnable};
+}
+
+void not_a_task(Session& session, std::string_view name) {
+    ui::OKNO_(session.console(), fitted("Nie ma zadania " + std::string(name)), Value::number(3));
     throw ProgramEnd{kExitNotRunnable};
 }
 

@@ -29,4 +29,8 @@ Value answer_missing(Session& session, std::string_view name, Args& args);
 // with sign-off and exit code 2.
 [[noreturn]] void missing_task(Session& session, std::string_view name);
 
+// A first argument that names no task (a helper procedure, a site hook, a typing error):
+// "Nie ma zadania <name>", then the run ends with sign-off and exit code 2.
+[[noreturn]] void not_a_task(Session& session, std::string_view name);
+
 }  // namespace vq5::app

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/data_directory.h"
 #include "app/main_run.h"
+#include "app/run_guard.h"
 #include "app/unattended_log.h"
 #include "platform/console/headless_backend.h"
 #include "platform/console/signals.h"
@@ -18,11 +20,11 @@
 #include "platform/fs/exe_path.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/local_root.h"
-#include "platform/runtime/date.h"
+#include "platform/runtime/cp852.h"
 #include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/version.h"
 #include "platform/session/session.h"
-#include "state/station.h"
 
 namespace vq5::app {
 
@@ -33,17 +35,8 @@ void say(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-std::string error_report(Session& s, const RuntimeError& e) {
-    std::string stack;
-    for (const auto& name : s.procedures().call_stack())
-        stack += (stack.empty() ? "" : " > ") + name;
-    return format_dmy(s.clock().today()) + " stacja " +
-           std::to_string(state::station_number(s.vars())) + " katalog " + s.paths().working_dir() +
-           ": " + e.what() + (stack.empty() ? "" : " [" + stack + "]");
-}
-
 // Written to the station's own folder, so a person can tell later what happened.
-void log_error(const std::string& local_root, const std::string& report) {
+void write_station_log(const std::string& local_root, const std::string& report) {
     std::error_code ec;
     std::filesystem::create_directories(local_root, ec);
     std::ofstream(local_root + "/vq5_tel.log", std::ios::app) << report << "\n";
@@ -98,22 +91,22 @@ int run_program(int argc, char** argv) {
     register_all_procedures(session->procedures());
 
     const std::vector<std::string>& args = line.args;
-    int code = kExitOrderly;
-    std::string failure;
-    try {
-        code = MAIN(*session, args, exe_path);
-    } catch (const ProgramEnd& end) {  // before the sign-on: nothing to sign off
-        code = end.code;
-    } catch (const RuntimeError& e) {
-        failure = error_report(*session, e);
-        code = kExitRuntimeError;
-    }
+    const RunOutcome outcome =
+        run_guarded(*session, [&] { return MAIN(*session, args, exe_path); });
+    const int code = outcome.code;
+    const std::string& failure = outcome.failure;
     (void)session->areas().close_all();
     session->areas().select(1);
     detach_signal_handlers(session->console().interrupts());
+    // An unattended run has logged every message already, this one too.
+    const std::string last_message =
+        line.unattended ? std::string() : trim(session->console().last_message());
     session.reset();  // gives the terminal back
+    // Standard error may be a pipe nobody reads any more: the end goes on regardless.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!last_message.empty()) say(cp852_to_utf8(last_message));
     if (!failure.empty()) {
-        log_error(paths.local_root(), failure);
+        write_station_log(paths.local_root(), failure);
         say("Blad programu: " + failure);
     }
     return code;

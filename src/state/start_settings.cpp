@@ -1,5 +1,7 @@
 #include "state/start_settings.h"
 
+#include <cerrno>
+
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "state/var_text.h"
@@ -30,7 +32,41 @@ void force_run_values(Vars& vars) {
     vars.set("M_SPZ", vars.exists("J_SPZ") ? vars.get("J_SPZ") : Value());
 }
 
+// What went wrong with the file, in a few words; the system's number where it has no words.
+std::string fault_of(const fs::Error& e, std::string_view io_words) {
+    if (e.kind == fs::ErrorKind::in_use) return "plik zajety";
+    if (e.kind == fs::ErrorKind::not_found) return "plik zniknal";
+    switch (e.sys_errno) {
+        case EACCES:
+        case EPERM:
+            return "brak prawa dostepu";
+        case ENOSPC:
+        case EDQUOT:
+            return "dysk pelny";
+        case EROFS:
+            return "dysk tylko odczyt";
+        case EISDIR:
+            return "to jest katalog";
+        default:
+            break;
+    }
+    return std::string(io_words) +
+           (e.sys_errno != 0 ? " (" + std::to_string(e.sys_errno) + ")" : "");
+}
+
 }  // namespace
+
+std::vector<std::string> settings_trouble(const StartSettings& settings) {
+    const std::string file = std::string(kSettingsFile) + ": ";
+    std::vector<std::string> lines;
+    if (settings.load.error)
+        lines.push_back(file + "odczyt - " + fault_of(*settings.load.error, "blad odczytu"));
+    if (settings.load.fault)
+        lines.push_back(file + "uszkodzony, bajt " + std::to_string(settings.load.fault->offset));
+    if (settings.save_error)
+        lines.push_back(file + "zapis - " + fault_of(*settings.save_error, "blad zapisu"));
+    return lines;
+}
 
 StartSettings settings_at_start(Session& session, const StoreRetry& retry) {
     StartSettings out;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/fs/fs_result.h"
 #include "platform/session/session.h"
@@ -27,5 +29,11 @@ struct StartSettings {
 // standard ones and the store is saved. 4. the forced values of the run, which no save of the
 // start-up writes. The caller shows save_error and the load's error or fault as it sees fit.
 StartSettings settings_at_start(Session& session, const StoreRetry& retry = {});
+
+// What a person at the station is told about a settings store that is not sound: one line
+// each (each fits the message window) for a store that cannot be read, one that is damaged,
+// and a save that failed, naming the file and the fault; none when all is well. As nothing
+// mends such a store by itself, the lines come again at every start while the fault lasts.
+std::vector<std::string> settings_trouble(const StartSettings& settings);
 
 }  // namespace vq5::state

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
@@ -25,6 +26,21 @@ constexpr std::string_view kRetailType = "SD";
 
 void check(const table::Status& st) {
     if (!st.ok()) throw RuntimeError("MIESIAC_JAJ: " + st.error().message());
+}
+
+// A table or index of the month that fails while it is read: the month cannot be reported.
+struct MonthUnreadable {
+    table::TableError error;
+};
+
+void check_read(const table::Status& st) {
+    if (!st.ok()) throw MonthUnreadable{st.error()};
+}
+
+// The file as the month names it: "26\01\dow1.ntx".
+std::string month_file(std::string_view month, const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return std::string(month) + "\\" + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void put(table::Area& area, std::string_view field, const Value& v) {
@@ -92,7 +108,17 @@ bool open_month_table(Session& s, std::string_view month, std::string_view table
     return true;
 }
 
-// The month scan over one month's open tables.
+// One egg line of the month with what its row needs from the line and its header.
+struct EggLine {
+    JulianDay row_date = kEmptyDate;
+    std::string row_nrd;
+    std::string partner, nodb, nodb1, kodb, modb, uodb, regon, spz, odbiorca;
+    std::string nazwa, nb, s_z;
+    double value = 0, vat = 0, quantity = 0;
+};
+
+// The month scan over one month's open tables. The month is read whole before anything goes
+// into the work table, so a month that cannot be read to its end adds nothing.
 class MonthScan {
   public:
     MonthScan(Session& s, int lines, int headers, JulianDay from, JulianDay to)
@@ -108,20 +134,25 @@ class MonthScan {
         }
     }
 
-    void run() {
-        check(headers_.go_top());
+    // Throws MonthUnreadable when a table or index of the month fails while it is read.
+    void read() {
+        check_read(headers_.go_top());
         while (!headers_.eof()) {
             const table::Table& h = headers_.table();
             const JulianDay d = h.date("DATA");
             if (d >= from_ && d <= to_ && !differs(h.text("S_Z"), kind_)) document(h);
-            check(headers_.skip(1));
+            check_read(headers_.skip(1));
         }
+    }
+
+    void write() {
+        for (const EggLine& e : read_) add(e);
     }
 
   private:
     void document(const table::Table& h) {
         const std::string key = h.text("RD") + h.text("NRD");
-        check(lines_.seek(Value::text(key)));
+        check_read(lines_.seek(Value::text(key)));
         if (!lines_.found()) return;
         while (!lines_.eof()) {
             const table::Table& l = lines_.table();
@@ -129,60 +160,73 @@ class MonthScan {
                 if (differs(l.text("RD") + l.text("NRD"), key)) break;
                 if (contains(upper_az(l.text("NAZWA")), "JAJA")) egg_line(h, l);
             }
-            check(lines_.skip(1));
+            check_read(lines_.skip(1));
         }
     }
 
     void egg_line(const table::Table& h, const table::Table& l) {
-        JulianDay row_date = l.date("DATA");
-        std::string row_nrd;
+        EggLine e;
+        e.row_date = l.date("DATA");
         if (begins_with(l.text("RD"), kRetailType)) {
             // A month of retail sales is one row, dated the month's last day.
-            const std::string dmy = format_dmy(row_date);
-            row_date = parse_dmy(K_MIES_XX(dmy)).value_or(kEmptyDate);
-            row_nrd = "SD -" + dmy.substr(3, 2) + "/" + dmy.substr(6, 4) + " ";
+            const std::string dmy = format_dmy(e.row_date);
+            e.row_date = parse_dmy(K_MIES_XX(dmy)).value_or(kEmptyDate);
+            e.row_nrd = "SD -" + dmy.substr(3, 2) + "/" + dmy.substr(6, 4) + " ";
         } else {
-            row_nrd = pad_right(l.text("RD"), 3) + "-" + pad_right(l.text("NRD"), 8);
+            e.row_nrd = pad_right(l.text("RD"), 3) + "-" + pad_right(l.text("NRD"), 8);
         }
-        check(rows_.seek(Value::text(format_yyyymmdd(row_date) + row_nrd)));
-        if (!rows_.found()) new_row(h, l, row_date, row_nrd);
-
-        const double value = l.number("WARTOSC");
-        const double vat = l.number("PODATEK");
-        if (begins_with(l.text("NB"), "N") || begins_with(l.text("S_Z"), "Z")) {
-            add_amount(rows_, "NETTO", value);
-            add_amount(rows_, "BRUTTO", value + vat);
-        } else {
-            add_amount(rows_, "NETTO", value - vat);
-            add_amount(rows_, "BRUTTO", value);
-        }
-        add_amount(rows_, "ILOSC", ILE_SZT(l.text("NAZWA"), l.number("ILOSC")));
+        e.partner = l.text("ODB");
+        e.nodb = h.text("NODB");
+        e.nodb1 = h.text("NODB1");
+        e.kodb = h.text("KODB");
+        e.modb = h.text("MODB");
+        e.uodb = h.text("UODB");
+        e.regon = h.text("REGON");
+        e.spz = h.text("SPZ");
+        e.odbiorca = h.text("ODBIORCA");
+        e.nazwa = l.text("NAZWA");
+        e.nb = l.text("NB");
+        e.s_z = l.text("S_Z");
+        e.value = l.number("WARTOSC");
+        e.vat = l.number("PODATEK");
+        e.quantity = l.number("ILOSC");
+        read_.push_back(std::move(e));
     }
 
-    void new_row(const table::Table& h, const table::Table& l, JulianDay row_date,
-                 const std::string& row_nrd) {
-        check(rows_.append_blank());
-        const std::string partner = l.text("ODB");
-        const bool retail = trim(partner).empty();
-        put_text(rows_, "ODB", retail ? kRetail : std::string_view(partner));
-        put_text(rows_, "NODB", retail ? std::string(kRetail) : h.text("NODB"));
-        for (const char* field : {"NODB1", "KODB", "MODB", "UODB"}) {
-            put_text(rows_, field, retail ? std::string() : h.text(field));
+    void add(const EggLine& e) {
+        check(rows_.seek(Value::text(format_yyyymmdd(e.row_date) + e.row_nrd)));
+        if (!rows_.found()) new_row(e);
+        if (begins_with(e.nb, "N") || begins_with(e.s_z, "Z")) {
+            add_amount(rows_, "NETTO", e.value);
+            add_amount(rows_, "BRUTTO", e.value + e.vat);
+        } else {
+            add_amount(rows_, "NETTO", e.value - e.vat);
+            add_amount(rows_, "BRUTTO", e.value);
         }
-        put_text(rows_, "NIP", h.text("REGON"));
+        add_amount(rows_, "ILOSC", ILE_SZT(e.nazwa, e.quantity));
+    }
+
+    void new_row(const EggLine& e) {
+        check(rows_.append_blank());
+        const bool retail = trim(e.partner).empty();
+        put_text(rows_, "ODB", retail ? kRetail : std::string_view(e.partner));
+        put_text(rows_, "NODB", retail ? std::string(kRetail) : e.nodb);
+        put_text(rows_, "NODB1", retail ? std::string() : e.nodb1);
+        put_text(rows_, "KODB", retail ? std::string() : e.kodb);
+        put_text(rows_, "MODB", retail ? std::string() : e.modb);
+        put_text(rows_, "UODB", retail ? std::string() : e.uodb);
+        put_text(rows_, "NIP", e.regon);
         put_text(rows_, "NAZWA", "JAJA");
-        put_text(rows_, "NRD", row_nrd);
-        put(rows_, "DATA_SP", Value::date(row_date));
-        const std::string payment = h.text("SPZ");
-        put_text(rows_, "SPZ", payment);
-        if (begins_with(payment, "G")) put(rows_, "DATA_ZA", Value::date(row_date));
-        const std::string remark = h.text("ODBIORCA");
+        put_text(rows_, "NRD", e.row_nrd);
+        put(rows_, "DATA_SP", Value::date(e.row_date));
+        put_text(rows_, "SPZ", e.spz);
+        if (begins_with(e.spz, "G")) put(rows_, "DATA_ZA", Value::date(e.row_date));
         if (purchases_) {
-            put_text(rows_, "UWAGI", remark);
+            put_text(rows_, "UWAGI", e.odbiorca);
         } else {
             const std::string number =
-                NUMER_FV(trim(remark.substr(0, std::min<std::size_t>(remark.size(), 12))));
-            put_text(rows_, "UWAGI", number.empty() ? row_nrd : number);
+                NUMER_FV(trim(e.odbiorca.substr(0, std::min<std::size_t>(e.odbiorca.size(), 12))));
+            put_text(rows_, "UWAGI", number.empty() ? e.row_nrd : number);
         }
     }
 
@@ -193,6 +237,7 @@ class MonthScan {
     JulianDay to_;
     std::string kind_;
     bool purchases_;
+    std::vector<EggLine> read_;
 };
 
 }  // namespace
@@ -205,9 +250,22 @@ bool MIESIAC_JAJ(Session& s, std::string_view month, JulianDay from, JulianDay t
           open_month_table(s, month, "dowod", "dowodx", "dowod1", kArchiveHeadersArea))) {
         return false;
     }
-    MonthScan(s, current ? kLinesArea : kArchiveLinesArea,
-              current ? kHeadersArea : kArchiveHeadersArea, from, to)
-        .run();
+    MonthScan scan(s, current ? kLinesArea : kArchiveLinesArea,
+                   current ? kHeadersArea : kArchiveHeadersArea, from, to);
+    try {
+        scan.read();
+    } catch (const MonthUnreadable& unreadable) {
+        // A damaged file is not an impossible state: the month is left out of the report, the
+        // person is told which file, and the other months still come.
+        const table::TableError& e = unreadable.error;
+        const std::string file = month_file(month, e.file);
+        ui::OKNO_(s.console(),
+                  e.kind == table::Fault::corrupt ? "Uszkodzony plik " + file
+                                                  : "Problem z odczytem " + file,
+                  Value::number(3));
+        return false;
+    }
+    scan.write();
     return true;
 }
 

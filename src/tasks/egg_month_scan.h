@@ -27,7 +27,11 @@ bool MIESIACE_JAJ(Session& s, JulianDay from, JulianDay to);
 // 105 and 106 with their indexes dow1 and dowod1, and closed again. A missing table shows
 // "Brak pliku <month>\<table>" and one that cannot be opened "Problem z otwarciem ...", both
 // left standing; a missing index "Brak pliku <month>\<index>" for a second; the month is then
-// passed over with false. The caller's work area is selected again.
+// passed over with false. A table or index that fails while the month is read (a damaged
+// page, a file gone bad) shows "Uszkodzony plik <month>\<file>" (or "Problem z odczytem ..."
+// for another fault) for up to three seconds, and the month is passed over with false: it is
+// read whole before any of it goes into the work table, so it adds nothing. The caller's work
+// area is selected again.
 bool MIESIAC_JAJ(Session& s, std::string_view month, JulianDay from, JulianDay to);
 
 }  // namespace vq5::tasks

@@ -51,6 +51,7 @@ bool OKNO_(Console& console, std::string_view text, const Value& mode) {
     if (waits) saved = console.save(kMessageSaved);
     draw_box(console, red ? kWhiteOnRed : kGreyFrame);
     write_centred(console, text, !red ? kWhiteOnBlack : n == 0 ? kYellowText : kLightRedText);
+    console.note_message(text);
 
     if (waits) {
         if (n == 0) {

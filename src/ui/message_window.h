@@ -17,8 +17,9 @@ namespace vq5::ui {
 //   0                  bright white on red frame, yellow text; until a key, no time limit
 //   other number n     bright white on red frame, light red text; up to n seconds or a key
 //   not a number       as absent, but does not wait and leaves the window standing
-// The key that ends a wait is consumed and counts as the last key read. An unattended run
-// hands the text to the console's narrator and does not wait. Returns true.
+// The key that ends a wait is consumed and counts as the last key read. The text is noted as
+// the console's last message; an unattended run also hands it to the console's narrator and
+// does not wait. Returns true.
 bool OKNO_(Console& console, std::string_view text, const Value& mode = Value());
 
 // Asks a yes/no question; true when the answer is T. The default answer is what Enter gives:

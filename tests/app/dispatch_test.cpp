@@ -129,6 +129,64 @@ TEST(Dispatch, MarkersDeletedAtTheRightMoment) {
     EXPECT_TRUE(choose(with_args(2, "fv")).close_tables_first);
 }
 
+// Whatever job a rule chooses, the first argument may name it as well (rule 9 excepted: its
+// job needs the two arguments).
+TEST(Dispatch, EveryJobOfTheRulesIsATask) {
+    const Station stations[] = {
+        with_markers({"ROZODER.K13"}),
+        with_markers({"KOREKTY.KAM"}),
+        with_markers({"UZGODNIJ.FV"}),
+        with_kod_cn({"ASSS_CN.DBF"}),
+        with_markers({"ASSS_VAT.DBF"}),
+        with_kod_cn({"2_ALL.TXT"}),
+        with_markers({"REP_SWW.TXT"}),
+        with_markers({"FV_ZAM\\XX1902XX.DBF", "FV_ZAM\\XX1902.DBF"}),
+        with_markers({"REPCENAM.TXT"}),
+        with_markers({"ZOOO.DBF"}),
+        with_exe("C:\\JPK.EXE"),
+        with_markers({"PACK_AS.TXT"}),
+        with_exe("C:\\CDN.EXE"),
+        with_markers({"MAG_3_4.TXT"}),
+        with_markers({"CZYTROB0.TXT"}),
+        with_markers({"WP_NA_WB.TXT"}),
+        with_markers({"SWW.---"}),
+        with_markers({"NIP_KRAJ.---"}),
+        with_markers({"ASSS_BO.DBF"}),
+        with_company("RIVO"),
+        with_markers({"ASSS.DBF"}),
+        Station(),
+    };
+    std::set<int> rules;
+    for (const Station& st : stations) {
+        const DispatchChoice got = choose(st);
+        rules.insert(got.rule);
+        EXPECT_TRUE(is_task(got.name)) << "rule " << got.rule << ": " << got.name;
+    }
+    EXPECT_EQ(rules.size(), std::size(stations)) << "each station reaches a rule of its own";
+}
+
+TEST(Dispatch, Rule24RunsOnlyTasks) {
+    struct Case {
+        const char* www;
+        RunKind kind;
+    };
+    const Case cases[] = {
+        {"Rap_Jaja", RunKind::task},          {"korekta_as2", RunKind::task},
+        {"REP_TEZ", RunKind::task},           {"JPK_VAT", RunKind::task},
+        {"tworz", RunKind::not_a_task},       {"in_net", RunKind::not_a_task},
+        {"NEWROUND", RunKind::not_a_task},    {"OUT_NET", RunKind::not_a_task},
+        {"Gazetka1", RunKind::not_a_task},    {"AUTO_GG", RunKind::not_a_task},
+        {"RIVO2_REP", RunKind::not_a_task},   {"Rap_jajaX", RunKind::not_a_task},
+        {"MIESIAC_JAJ", RunKind::not_a_task},
+    };
+    for (const Case& c : cases) {
+        const DispatchChoice got = choose(elsewhere(1, c.www));
+        EXPECT_EQ(got.rule, 24) << c.www;
+        EXPECT_EQ(got.kind, c.kind) << c.www;
+        EXPECT_EQ(got.name, c.www) << c.www;
+    }
+}
+
 TEST(Dispatch, SignOnArgumentsRunNoTaskAtRule24) {
     for (const char* www : {"3", "30", "888", "CD", "05.24", "13.24"}) {
         DispatchChoice got = choose(elsewhere(1, www));

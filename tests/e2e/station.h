@@ -58,6 +58,9 @@ class Station {
         return -1;
     }
 
+    // The pane as it is now: once the program has ended, the shell's own screen.
+    std::string screen() { return run(tmux() + " capture-pane -p -t t"); }
+
     bool screen_shows(const std::string& text,
                       std::chrono::seconds limit = std::chrono::seconds(10)) {
         auto until = std::chrono::steady_clock::now() + limit;

@@ -41,6 +41,20 @@ TEST(StationRun, WhereItLiesSignsOnAndOffLeavingTheSlotFree) {
     EXPECT_EQ(slots.find('?'), std::string::npos) << slots;
 }
 
+// Started elsewhere in a data directory with a helper procedure's name: refused by name, the
+// slot given back, and the message, which the end of the program takes off the screen at
+// once, is there to read on the terminal afterwards.
+TEST(StationRun, HelperNamedOnTheCommandLineIsRefusedAndTheMessageStaysReadable) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo();
+    st.start(false, "tworz");
+    EXPECT_EQ(st.exit_code(std::chrono::seconds(60)), 2);
+    EXPECT_NE(st.screen().find("Nie ma zadania tworz"), std::string::npos) << st.screen();
+    // Alone, the station writes the whole string anew: every slot free ("0").
+    EXPECT_EQ(st.slots(), std::string(30, '0') + "\n");
+}
+
 bool slot_free(Station& st) {
     for (int i = 0; i < 100 && st.slots().find('?') != std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

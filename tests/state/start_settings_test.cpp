@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+
 #include "platform/fs/shared_file.h"
 #include "platform/runtime/text.h"
 #include "state/first_values.h"
@@ -170,6 +173,68 @@ TEST(StartSettings, ASaveThatFailsIsReportedAndTheRunGoesOn) {
     ASSERT_TRUE(start.save_error.has_value());
     EXPECT_EQ(start.saves, 0);
     EXPECT_EQ(st.session.vars().get("J_PTUA").as_text(), "23");
+}
+
+// What the station is told: the file and the fault, in lines that fit the message window.
+TEST(StartSettings, TroubleWithTheStoreIsToldNamingTheFileAndTheFault) {
+    struct Case {
+        const char* label;
+        std::function<void(TestStation&)> make;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"sound",
+         [](TestStation& st) {
+             st.tree.file("parametr.mem", text_record("J_PTUA", "23") + "\x1A");
+         },
+         {}},
+        {"cut short",
+         [](TestStation& st) {
+             st.tree.file("parametr.mem",
+                          text_record("J_PTUA", "23") + text_record("J_I3", "2").substr(0, 20));
+         },
+         {"parametr.mem: uszkodzony, bajt 35"}},
+        {"no name in a record",
+         [](TestStation& st) {
+             st.tree.file("parametr.mem", text_record("J_PTUA", "23") + std::string(40, 'x'));
+         },
+         {"parametr.mem: uszkodzony, bajt 35"}},
+        {"a folder in its place",
+         [](TestStation& st) { st.tree.folder("parametr.mem"); },
+         {"parametr.mem: zapis - to jest katalog"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestStation st;
+        create_public_variables(st.session);
+        c.make(st);
+        const std::vector<std::string> told =
+            settings_trouble(settings_at_start(st.session, StoreRetry{1, [] {}}));
+        EXPECT_EQ(told, c.told);
+        for (const std::string& line : told) EXPECT_LE(line.size(), 41u) << line;
+    }
+
+    // Held by another station for longer than the attempts last.
+    TestStation held;
+    create_public_variables(held.session);
+    held.tree.file("parametr.mem", text_record("J_PTUA", "23") + "\x1A");
+    auto other = fs::SharedFile::open(held.tree.path("parametr.mem"), fs::ShareMode::exclusive,
+                                      fs::Access::read_write);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(settings_trouble(settings_at_start(held.session, StoreRetry{2, [] {}})),
+              std::vector<std::string>{"parametr.mem: odczyt - plik zajety"});
+
+    // Every fault the system can give fits the window.
+    StartSettings worst;
+    worst.load.found = true;
+    worst.load.error = fs::Error{fs::ErrorKind::io_error, "read", 255};
+    worst.load.fault = StoreFault{4294967295u, "x"};
+    worst.save_error = fs::Error{fs::ErrorKind::io_error, "save", 255};
+    for (int err : {EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EISDIR, EIO, 255}) {
+        worst.load.error->sys_errno = err;
+        worst.save_error->sys_errno = err;
+        for (const std::string& line : settings_trouble(worst)) EXPECT_LE(line.size(), 41u) << line;
+    }
 }
 
 }  // namespace

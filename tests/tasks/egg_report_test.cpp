@@ -288,6 +288,73 @@ TEST_F(EggReport, AMonthWithoutItsHeaderIndexIsToldAndPassedOver) {
     EXPECT_FALSE(ts.s().areas().area(106).in_use());
 }
 
+// A damaged table or index of a month: told by its name, the month left out whole, the other
+// months reported as ever.
+class DamagedMonth : public EggReport {
+  protected:
+    DamagedMonth() {
+        // January again, with enough egg sales for its indexes to take many pages, so that a
+        // damaged page is met half-way through the month, after rows were read.
+        std::vector<Doc> docs;
+        std::vector<Line> lines;
+        for (int n = 100; n < 400; ++n) {
+            const Doc d =
+                document("FV ", pad_left(std::to_string(n), 8), day(29, 1, 2026), "P", "");
+            docs.push_back(d);
+            lines.push_back(line(d, "  1", "JAJA L 30SZT", 1, "N", 15.00, 0.75));
+        }
+        ts.month("26/01", docs, lines);
+    }
+
+    // Writes garbage over `file` of 26\01 at byte `at` (-1: over a page of the index that is
+    // not its root), runs the sales report and checks that January is left out whole and a
+    // message names `named`.
+    void check_passed_over(const std::string& file, std::int64_t at, const std::string& named) {
+        {
+            std::fstream f(ts.db.path("26/01/" + file),
+                           std::ios::in | std::ios::out | std::ios::binary);
+            ASSERT_TRUE(f);
+            if (at < 0) {
+                unsigned char root[4];
+                f.seekg(4);
+                f.read(reinterpret_cast<char*>(root), 4);
+                const std::int64_t root_at = root[0] | root[1] << 8 | root[2] << 16 | root[3] << 24;
+                at = root_at == 2048 ? 3072 : 2048;
+            }
+            f.seekp(at);
+            const std::string garbage(1024, '\xEE');
+            f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        }
+        answer("1");
+        EXPECT_TRUE(run().is_nil());
+        EXPECT_EQ(report(), expected_report("Zalacznik 1", {kFv2, kFv3}));
+        EXPECT_NE(
+            std::find_if(messages.begin(), messages.end(),
+                         [&](const std::string& m) { return m.find(named) != std::string::npos; }),
+            messages.end());
+        EXPECT_FALSE(ts.s().areas().area(105).in_use());
+        EXPECT_FALSE(ts.s().areas().area(106).in_use());
+    }
+};
+
+// Found while the month is read: the page of an index.
+TEST_F(DamagedMonth, APageOfTheLinesIndex) {
+    check_passed_over("dow1.ntx", -1, "Uszkodzony plik 26\\01\\dow1.ntx");
+}
+
+TEST_F(DamagedMonth, APageOfTheHeadersIndex) {
+    check_passed_over("dowod1.ntx", -1, "Uszkodzony plik 26\\01\\dowod1.ntx");
+}
+
+// Found when the month is opened.
+TEST_F(DamagedMonth, TheHeaderOfAnIndex) {
+    check_passed_over("dow1.ntx", 0, "26\\01\\dow1");
+}
+
+TEST_F(DamagedMonth, TheHeaderOfATable) {
+    check_passed_over("dowod.dbf", 0, "26\\01\\dowod");
+}
+
 TEST_F(EggReport, AMissingMonthFolderIsToldAndPassedOver) {
     std::filesystem::remove_all(ts.db.path("26/02"));
     answer("1");

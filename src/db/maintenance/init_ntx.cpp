@@ -147,6 +147,10 @@ void fill_blank_warehouses(Session& s, const std::string& hh) {
         s.areas().select(area);
         if (!open && !NET_USE(s, hh + "\\" + name, name, true, 20)) continue;
         table::Area& a = s.areas().current();
+        // In physical order: the new code moves a record in any index that leads with MAG,
+        // and a walk in that order would follow it past the others still blank.
+        const int order = a.order();
+        (void)a.set_order(0);
         table::Scope blank;
         blank.condition = [](const table::Table& t) {
             const std::optional<int> mag = t.field_index("MAG");
@@ -155,6 +159,7 @@ void fill_blank_warehouses(Session& s, const std::string& hh) {
         (void)table::for_each(a, blank, [](table::Table& t) {
             return t.set(*t.field_index("MAG"), Value::text("1"));
         });
+        (void)a.set_order(order);
         if (!open) (void)s.areas().close(area);
     }
     s.areas().select(kStationBuffer);

@@ -57,8 +57,9 @@ void month_end_return(Session& s) {
     }
 }
 
-// Puts "0" at the station's slot of the company table in the current work area.
-void free_slot(Session& s, int station) {
+}  // namespace
+
+void release_slot(Session& s, int station) {
     table::Area& company = s.areas().current();
     if (company.eof()) return;
     bool locked = REC_LOCK(s, kLockSeconds);
@@ -81,12 +82,12 @@ void free_station_slot(Session& s) {
     table::WorkAreas& areas = s.areas();
     if (is_company_area(areas.area(kCompanyArea))) {
         areas.select(kCompanyArea);
-        free_slot(s, station);
+        release_slot(s, station);
         return;
     }
     if (const std::optional<int> elsewhere = areas.find(kCompanyAlias)) {
         areas.select(*elsewhere);
-        free_slot(s, station);
+        release_slot(s, station);
         return;
     }
     // The company table was closed by the task: open it for the sign-off only, in area 1 when
@@ -97,9 +98,11 @@ void free_station_slot(Session& s) {
     if (!spare) return;
     areas.select(*spare);
     if (!NET_USE(s, kCompanyTable, kCompanyAlias, false, kOpenAttempts)) return;
-    free_slot(s, station);
+    release_slot(s, station);
     (void)areas.close(*spare);
 }
+
+namespace {
 
 void write_settings_copy(Session& s) {
     const std::string copy(state::kSettingsCopy);

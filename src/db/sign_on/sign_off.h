@@ -13,4 +13,12 @@ namespace vq5::db {
 // taken by ending in order. The current work area is as it was.
 bool OUT_NET(Session& s);
 
+// The slot of station STACJA given back as OUT_NET gives it, and nothing else (no month-end
+// return, no settings copy): for an end on which the sign-off itself failed.
+void free_station_slot(Session& s);
+
+// Gives `station`'s slot back in the company table of the current work area, under the record
+// lock as the sign-off takes it; nothing when the lock cannot be had.
+void release_slot(Session& s, int station);
+
 }  // namespace vq5::db

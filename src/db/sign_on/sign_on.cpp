@@ -9,6 +9,7 @@
 #include "db/sign_on/company_table.h"
 #include "db/sign_on/company_upgrade.h"
 #include "db/sign_on/period_switch.h"
+#include "db/sign_on/sign_off.h"
 #include "db/sign_on/single_instance.h"
 #include "db/sign_on/station_slots.h"
 #include "platform/fs/file_ops.h"
@@ -49,6 +50,29 @@ int refuse(Session& s, std::string_view text, const Value& mode) {
     return 0;
 }
 
+// The period switch runs after this station has marked its slot, and its messages wait: a
+// hang-up there (or any error) ends the run from inside the sign-on, before the program knows
+// a slot to give back. The slot string goes back to what was found under the lock (a station
+// alone leaves the slots earlier runs left taken, so the next station still reports them and
+// rebuilds the indexes), and the company table is closed, as after a refusal.
+void switch_period_or_give_back(Session& s, CustomerRule rule, const std::string& found,
+                                int station) {
+    try {
+        switch_period(s, rule);
+    } catch (...) {
+        try {
+            table::Area& company = s.areas().area(kCompanyArea);
+            s.areas().select(kCompanyArea);
+            const bool written = company.set("ST", Value::text(found)).ok();
+            if (!company.table().unlock().ok() || !written) release_slot(s, station);
+            (void)s.areas().close(kCompanyArea);
+        } catch (...) {
+            // The end already under way is the one to report.
+        }
+        throw;
+    }
+}
+
 std::string current_period(Session& s) {
     const Ymd today = split_date(s.clock().today());
     char text[8];
@@ -82,11 +106,12 @@ int sign_on_alone(Session& s, bool called_without_mode) {
     }
 
     if (REC_LOCK(s, kAloneLockSeconds)) {
-        const std::size_t width = slot_string(rebuilt).size();
+        const std::string found = slot_string(rebuilt);
+        const std::size_t width = found.size();
         if (width > 0) {
             (void)rebuilt.set("ST", Value::text(kSlotTaken + std::string(width - 1, kSlotFree)));
         }
-        switch_period(s, CustomerRule::on);
+        switch_period_or_give_back(s, CustomerRule::on, found, 1);
         (void)rebuilt.table().unlock();
     }
 
@@ -124,8 +149,10 @@ int sign_on_shared(Session& s) {
         return refuse(s, "Wszystkie stacje zajete", Value::number(kMessageSeconds));
     }
     (void)company.set("ST", Value::text(with_slot(slots, *n, kSlotTaken)));
-    switch_period(s, CustomerRule::off);
+    switch_period_or_give_back(s, CustomerRule::off, slots, *n);
     if (!company.table().unlock()) {
+        // The mark may have reached the file although the write was refused.
+        release_slot(s, *n);
         return refuse(s, "1.Mam problemy z wejsciem", Value::number(kMessageSeconds));
     }
     const std::string argument = state::text_of(s.vars(), "WWW");

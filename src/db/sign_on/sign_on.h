@@ -12,8 +12,11 @@ namespace vq5::db {
 
 // The station number (1 or more), or 0 when the station may not work now, after the message
 // saying why; a refused station leaves the slot string and the data directory as it found
-// them, with no table open. `mode` is what the caller passed (the program passes 1); without
-// it a station alone also asks for the index rebuild.
+// them, with no table open. A run that ends inside the sign-on once the slot is marked (a
+// hang-up in the period switch's messages, an error) gives the slot back before the end goes
+// on, so the caller has a slot to sign off exactly when a number came back. `mode` is what the
+// caller passed (the program passes 1); without it a station alone also asks for the index
+// rebuild.
 //
 // Reads WWW (the first argument: "3" or "888" ask for the index rebuild, "3" also rebuilds the
 // company table, "CD" asks for none, MM.YY switches the period) and sets INDEKSOWAC,

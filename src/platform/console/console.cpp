@@ -30,6 +30,7 @@ void Console::clear(const Rect& rect) {
 }
 
 void Console::clear_screen() {
+    last_message_.clear();
     clear(Screen::kWhole);
     screen_.move_cursor(0, 0);
 }

@@ -118,6 +118,12 @@ class Console {
     ActiveField* active_field() const { return active_field_; }
     void set_active_field(ActiveField* field) { active_field_ = field; }
 
+    // The text of the last message window shown, for the program to repeat once the terminal
+    // is given back (its alternate screen takes the last picture away); clearing the whole
+    // screen forgets it, as whatever followed it was seen.
+    void note_message(std::string_view text) { last_message_ = text; }
+    const std::string& last_message() const { return last_message_; }
+
   private:
     int read(std::optional<std::chrono::milliseconds> timeout);
     bool end_pending();  // throws ProgramEnd the first time
@@ -134,6 +140,7 @@ class Console {
     std::map<int, std::string> hot_keys_;
     ProcedureCaller caller_;
     ActiveField* active_field_ = nullptr;
+    std::string last_message_;
     LineOutput output_;
     Narrator narrator_;
 };

@@ -125,15 +125,44 @@ TEST_F(InitNtxTest, ProgressCountsEveryStepItShows) {
     }
 }
 
-TEST_F(InitNtxTest, BlankWarehouseCodesMoveToWarehouseOne) {
-    set_all("26/03/as.dbf", "MAG", Value::text(" "));
+// Every record with a blank warehouse code gets warehouse 1, however many there are and
+// wherever the new code sorts them in the indexes; the others keep theirs.
+TEST_F(InitNtxTest, EveryBlankWarehouseCodeMovesToWarehouseOne) {
+    const std::vector<std::string> codes = {" ", "2", " ", " ", "3", " ", " "};
+    for (const char* table : {"26/03/as.dbf", "26/03/dow.dbf", "26/03/dowod.dbf"}) {
+        auto t = db.open_other(table, fs::ShareMode::exclusive);
+        ASSERT_TRUE(t) << table;
+        const int mag = *t->field_index("MAG");
+        for (std::uint32_t r = 1; r <= t->record_count().value(); ++r) {
+            ASSERT_TRUE(t->go_to(r).ok());
+            ASSERT_TRUE(t->set(mag, Value::text(" ")).ok());
+        }
+        for (const std::string& code : codes) {
+            ASSERT_TRUE(t->append_blank().ok());
+            ASSERT_TRUE(t->set(mag, Value::text(code)).ok());
+        }
+        ASSERT_TRUE(t->close().ok());
+    }
     std::ofstream(db.path("MAGPUSTY.TXT")) << "x";
     alone();
     ASSERT_TRUE(INIT_NTX(db.s()));
     EXPECT_FALSE(fs::file_exists(db.s().paths(), "MAGPUSTY.TXT"));
-    auto t = db.open_other("26/03/as.dbf");
-    ASSERT_TRUE(t->go_to(1).ok());
-    EXPECT_EQ(t->get(*t->field_index("MAG")).as_text(), "1");
+    ASSERT_TRUE(db.s().areas().close_all().ok());
+    for (const char* table : {"26/03/as.dbf", "26/03/dow.dbf", "26/03/dowod.dbf"}) {
+        auto t = db.open_other(table);
+        ASSERT_TRUE(t) << table;
+        const int mag = *t->field_index("MAG");
+        const std::uint32_t n = t->record_count().value();
+        ASSERT_GE(n, codes.size()) << table;
+        const std::uint32_t first_appended = n - static_cast<std::uint32_t>(codes.size()) + 1;
+        for (std::uint32_t r = 1; r <= n; ++r) {
+            ASSERT_TRUE(t->go_to(r).ok());
+            const std::string was = r < first_appended ? " " : codes[r - first_appended];
+            EXPECT_EQ(t->get(mag).as_text(), was == " " ? "1" : was)
+                << table << " record " << r;
+        }
+    }
+    expect_sound_indexes();
 }
 
 // The register is passed over and the run goes on; its index, dropped with the others, cannot

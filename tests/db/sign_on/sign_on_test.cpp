@@ -16,6 +16,7 @@
 #include "db/sign_on/station_slots.h"
 #include "db/sign_on_station.h"
 #include "platform/fs/shared_file.h"
+#include "platform/runtime/errors.h"
 #include "state/first_values.h"
 #include "support/shell.h"
 #include "support/small_disk.h"
@@ -288,6 +289,50 @@ TEST_F(SignOnTest, FirstArgumentSwitchesThePeriod) {
         EXPECT_EQ(station.s().vars().get("WWW").as_text(), c.www);
         ASSERT_TRUE(station.s().areas().close_all().ok());
         EXPECT_EQ(company_field(station.path("firma.dbf"), "BMR"), c.period);
+    }
+}
+
+// A hang-up while the period switch shows its messages ends the run after the slot was
+// marked: the slot string is left as the station found it and nothing stays open.
+struct HangUpCase {
+    std::string argument;
+    std::string company_name;
+    std::string stock_folder;  // "" none
+    std::string slots;
+    bool alone;
+};
+
+TEST_F(SignOnTest, HangUpInThePeriodSwitchGivesTheSlotBack) {
+    const std::string free = slots_with({});
+    const HangUpCase cases[] = {
+        {"05.24", "", "", free, true},
+        {"05.24", "", "", slots_with({2, 4}), true},  // still reported by the next station
+        {"05.01", "Hurtownia Davovi", "01/05", free, true},
+        {"05.24", "", "", slots_with({1, 3}), false},
+    };
+    for (const HangUpCase& c : cases) {
+        SCOPED_TRACE(c.argument + " " + c.company_name + " " + c.slots);
+        DbSession station;
+        state::create_public_variables(station.s());
+        make_company(station.path("firma.dbf"), c.slots, c.company_name);
+        if (!c.stock_folder.empty()) station.tree().file(c.stock_folder + "/AS.DBF");
+        std::unique_ptr<table::Table> working;
+        if (!c.alone) {
+            working = station.open_other("firma.dbf");
+            station.keys().pause(1);  // the refused exclusive open's pause
+        }
+        station.keys().hang_up();
+        station.s().vars().set("WWW", Value::text(c.argument));
+        int code = -1;
+        try {
+            (void)IN_NET(station.s(), 1.0);
+        } catch (const ProgramEnd& end) {
+            code = end.code;
+        }
+        EXPECT_EQ(code, kEndedBySignalExitCode);
+        EXPECT_FALSE(station.s().areas().area(1).in_use());
+        EXPECT_EQ(company_field(station.path("firma.dbf"), "ST"), c.slots);
+        EXPECT_EQ(company_field(station.path("firma.dbf"), "BMR"), "03.26");
     }
 }
 
