@@ -33,4 +33,10 @@ bool replace_table(Session& s, std::string_view table, const std::vector<table::
     return true;
 }
 
+std::vector<table::FieldDef> layout_of(const table::Table& t) {
+    std::vector<table::FieldDef> fields;
+    for (const table::Field& f : t.fields()) fields.push_back({f.name, f.type, f.width, f.decimals});
+    return fields;
+}
+
 }  // namespace vq5::db

@@ -22,4 +22,8 @@ bool replace_table(Session& s, std::string_view table, const std::vector<table::
                    const table::ReplacementFill& fill, int old_area = 0,
                    CallSite site = CallSite::here());
 
+// The layout of an open table, for a replacement that keeps it (a pack, a trim, an archive that
+// grows).
+std::vector<table::FieldDef> layout_of(const table::Table& t);
+
 }  // namespace vq5::db
