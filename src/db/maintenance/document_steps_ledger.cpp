@@ -89,8 +89,8 @@ void normalise_booking_dates(Session& s) {
 bool fa_n_step(Session& s, std::string_view hh) {
     const std::string name = in_folder(hh, "fa_n");
     take_portable_copy(s, hh);
-    ZMIEN_ZBIOR(s, hh, "FA_N");
     // A station still booking settlements leaves them as they are until the next run.
+    if (!ZMIEN_ZBIOR(s, hh, "FA_N")) return true;
     if (!open_table(s, name, "fa_n",
                     {.area = kSettlementsArea, .attempts = kStepAttempts, .report = false}))
         return true;

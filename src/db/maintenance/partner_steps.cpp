@@ -61,7 +61,8 @@ void add_restaurant_tables(Session& s) {
 // zd, zp, zf: codes without leading blanks, the odb index, and on "3" the merge of partners
 // entered twice.
 bool month_register_step(Session& s, std::string_view hh, std::string_view name) {
-    ZMIEN_ZBIOR(s, hh, upper_az(name));
+    // A register whose saved copy cannot take its place is passed over, as one held elsewhere.
+    if (!ZMIEN_ZBIOR(s, hh, upper_az(name))) return true;
     if (!open_table(s, in_folder(hh, name), name,
                     {.area = area_of(name), .attempts = kStepAttempts, .report = false})) {
         return true;
@@ -75,7 +76,7 @@ bool month_register_step(Session& s, std::string_view hh, std::string_view name)
 
 bool zo_step(Session& s, std::string_view hh) {
     take_portable_customers(s, hh);
-    ZMIEN_ZBIOR(s, hh, "ZO");
+    if (!ZMIEN_ZBIOR(s, hh, "ZO")) return true;  // passed over, as when held elsewhere
     if (!open_table(s, in_folder(hh, "zo"), "zo",
                     {.area = area_of("zo"), .attempts = kStepAttempts, .report = false})) {
         return true;

@@ -67,7 +67,7 @@ bool stock_items_step(Session& s, std::string_view hh) {
     (void)areas.close(kStockArea);
     const std::string table = in_folder(hh, kStockItemTable);
     take_note_copy(s, table);
-    ZMIEN_ZBIOR(s, hh, "AS");
+    if (!ZMIEN_ZBIOR(s, hh, "AS")) return false;
 
     areas.select(kStockArea);
     if (!fs::file_exists(s.paths(), table + ".dbf") ||

@@ -33,6 +33,19 @@ bool replace_table(Session& s, std::string_view table, const std::vector<table::
     return true;
 }
 
+bool replace_by_totals(Session& s, std::string_view table, int area, const table::RecordKey& key,
+                       const std::optional<std::vector<std::string>>& sums, CallSite site) {
+    table::Area& source = s.areas().area(area);
+    const table::ReplacementFill fill = [&](table::Area& fresh) {
+        return table::total_into(fresh.table(), source, key, sums);
+    };
+    if (replace_table(s, table, table::total_layout(source.table()), fill, area, site)) return true;
+    // The step has failed and said so already; the old table only goes back to the disk as it
+    // was, with what the step wrote in it before.
+    (void)s.areas().close(area);
+    return false;
+}
+
 std::vector<table::FieldDef> layout_of(const table::Table& t) {
     std::vector<table::FieldDef> fields;
     for (const table::Field& f : t.fields()) fields.push_back({f.name, f.type, f.width, f.decimals});

@@ -13,6 +13,8 @@
 
 #include "db/catalog/catalog_stock_items.h"
 #include "db/db_session.h"
+#include "db/full_disk.h"
+#include "db/maintenance/stock_item_consolidate.h"
 #include "db/primitives/net_use.h"
 #include "db/sign_on_station.h"
 #include "platform/table/ntx_checker.h"
@@ -389,6 +391,30 @@ TEST_F(StockItemStep, FullRebuildConsolidatesEachItem) {
     EXPECT_EQ(rows[0].at("B_P_W"), Value::number(7));  // values of receipts are not summed
     EXPECT_EQ(trim(rows[0].at("NAZWA").as_text()), "pierwszy");
     EXPECT_FALSE(db.tree().exists("26/03/ass.dbf"));
+}
+
+// The consolidation writes the summed items beside the table; a disk that fills up meanwhile
+// leaves the items as they were and names the table.
+TEST_F(StockItemStep, AConsolidationOnAFullDiskLeavesTheItemsAsTheyWere) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back({{"MAG", text("1")}, {"INDEKS", Value::text("I" + std::to_string(i % 150))},
+                        {"ILOSC", num(1)}});
+    }
+    stock(layout_for({}), rows);
+    const std::string before = db.tree().read(kTable);
+    db.s().areas().select(2);
+    ASSERT_TRUE(NET_USE(db.s(), "26\\03\\as", "as", true, 1));
+    ASSERT_TRUE(as().create_index(db.path("26/03/as.ntx"), "mag+indeks").ok());
+    disk.leave(4 * 1024);
+    auto& seen = db.watch_message_row();
+    EXPECT_FALSE(consolidate_stock_items(db.s(), "26\\03"));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu 26\\03\\as.dbf"));
+    EXPECT_FALSE(as().in_use());
+    EXPECT_EQ(db.tree().read(kTable), before);
+    EXPECT_EQ(disk.left_beside("26/03"), std::vector<std::string>{});
 }
 
 TEST_F(StockItemStep, ACopyFromThePortableReplacesTheTable) {

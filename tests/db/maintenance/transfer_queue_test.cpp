@@ -12,7 +12,7 @@
 #include "db/db_session.h"
 #include "state/first_values.h"
 #include "support/shell.h"
-#include "support/small_disk.h"
+#include "db/full_disk.h"
 
 namespace vq5::db {
 namespace {
@@ -145,20 +145,11 @@ TEST_F(TransferQueue, OrdersAlreadyArchivedAreNotArchivedTwice) {
     EXPECT_EQ(archived.back(), 1);
 }
 
-// Names of the files of a folder holding the replacement's "$" mark.
-std::vector<std::string> left_beside(const DbSession& db) {
-    std::vector<std::string> left;
-    for (const std::string& name : db.tree().names_in()) {
-        if (name.find('$') != std::string::npos) left.push_back(name);
-    }
-    return left;
-}
-
 // A full disk, at the archive or at the queue: the table that could not be written is as it
 // was byte for byte, nothing is left beside it, the station is told which table, and the
 // run goes on. With room again, the next run finishes the move without doubling an order.
 TEST_F(TransferQueue, AFullDiskLeavesTheQueueAsItWas) {
-    vq5::testing::SmallDisk disk(256, db.tree().root());
+    testing::FullDisk disk(db, 256);
     if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
     struct Case {
         const char* what;
@@ -177,17 +168,17 @@ TEST_F(TransferQueue, AFullDiskLeavesTheQueueAsItWas) {
         for (int i = 0; i < 201; ++i) orders.push_back({i, i < c.old_orders ? 60 : 2});
         table("pp.dbf", orders);
         const std::string queue_before = db.tree().read("pp.dbf");
-        disk.fill_up_to(c.room);
+        disk.leave(c.room);
         auto& seen = db.watch_message_row();
         seen.clear();
         EXPECT_TRUE(transfer_queue_step(db.s(), "26\\03"));
-        EXPECT_NE(std::find(seen.begin(), seen.end(), c.failed), seen.end());
+        EXPECT_TRUE(disk.said(seen, c.failed));
         EXPECT_EQ(db.tree().read("pp.dbf"), queue_before);
-        EXPECT_EQ(left_beside(db), std::vector<std::string>{});
+        EXPECT_EQ(disk.left_beside(), std::vector<std::string>{});
         EXPECT_EQ(db.tree().exists("PP2026.DBF") ? numbers("PP2026.DBF").size() : 0u, c.archived);
         EXPECT_FALSE(db.s().areas().area(19).in_use());
 
-        disk.remove_ballast();
+        disk.room();
         EXPECT_TRUE(transfer_queue_step(db.s(), "26\\03"));
         EXPECT_EQ(numbers("pp.dbf").size(), static_cast<std::size_t>(201 - c.old_orders));
         EXPECT_EQ(numbers("PP2026.DBF").size(), static_cast<std::size_t>(c.old_orders));
