@@ -107,7 +107,7 @@ bool dowod_step(Session& s, std::string_view hh) {
         if (!rebuild_document_table(s, hh, "dowod", "dowod", DeletedRecords::kept)) return false;
         mark_long_series(s);
     }
-    take_carried_documents(s, hh, "dowod");
+    if (!take_carried_documents(s, hh, "dowod")) return false;
     repair_document_records(s, hh, name, convert);
     return build_index_files(s, hh, table_indexes(*document_table("dowod"), step_site(s, hh)));
 }

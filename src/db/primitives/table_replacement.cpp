@@ -17,6 +17,13 @@ constexpr int kLastScratchArea = 98;
 
 bool replace_table(Session& s, std::string_view table, const std::vector<table::FieldDef>& fields,
                    const table::ReplacementFill& fill, int old_area, CallSite site) {
+    return replace_table_taking_in(s, table, fields, fill, old_area, {}, site);
+}
+
+bool replace_table_taking_in(Session& s, std::string_view table,
+                             const std::vector<table::FieldDef>& fields,
+                             const table::ReplacementFill& fill, int old_area,
+                             const std::vector<std::string>& taken_in, CallSite site) {
     const std::string file = table_file_name(table);
     const fs::Result<std::string> path = s.paths().resolve(file);
     if (!path)
@@ -25,8 +32,19 @@ bool replace_table(Session& s, std::string_view table, const std::vector<table::
     const std::optional<int> scratch = s.areas().first_free(kFirstScratchArea, kLastScratchArea);
     if (!scratch) throw RuntimeError("no free work area among 88 to 98 to replace " + file);
 
-    const table::Replacement replacement{path.value(), fields,
-                                         STR2(state::station_number(s.vars())), *scratch, old_area};
+    std::vector<std::string> leaves;
+    for (const std::string& name : taken_in) {
+        const fs::Result<std::string> taken = s.paths().resolve(name);
+        if (!taken) return say_table_fault(s, name, table::make_fault(table::Fault::not_found, name,
+                                                                       taken.error().message));
+        leaves.push_back(taken.value().substr(taken.value().find_last_of('/') + 1));
+    }
+    const table::Replacement replacement{path.value(),
+                                         fields,
+                                         STR2(state::station_number(s.vars())),
+                                         *scratch,
+                                         old_area,
+                                         std::move(leaves)};
     const table::Status replaced = table::replace_table(s.areas(), replacement, fill, &s.clock());
     if (!replaced) return say_table_fault(s, file, replaced.error());
     if (is_traced_table(table)) write_creation_trace(s, creation_trace_line(s, table, site));

@@ -33,6 +33,16 @@ bool replace_by_totals(Session& s, std::string_view table, int area, const table
                        const std::optional<std::vector<std::string>>& sums,
                        CallSite site = CallSite::here());
 
+// The same, for a new table that also takes in the records of other files of the table's
+// folder (`taken_in`: DOS names, e.g. "26\12\dow_wz.dbf"): they are removed as one step with
+// the rename (a run ended between the two is finished by the next one), and stay when the
+// replacement fails.
+bool replace_table_taking_in(Session& s, std::string_view table,
+                             const std::vector<table::FieldDef>& fields,
+                             const table::ReplacementFill& fill, int old_area,
+                             const std::vector<std::string>& taken_in,
+                             CallSite site = CallSite::here());
+
 // The layout of an open table, for a replacement that keeps it (a pack, a trim, an archive that
 // grows).
 std::vector<table::FieldDef> layout_of(const table::Table& t);
