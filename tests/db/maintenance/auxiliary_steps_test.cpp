@@ -170,6 +170,30 @@ TEST_F(AuxiliarySteps, BatchesAllDeletedAreEmptied) {
     EXPECT_EQ(db.records_in("partia20.dbf"), 0u);
 }
 
+// Removing batches writes the table anew beside the old one; a disk that fills up meanwhile
+// leaves the batches and the request as they were, names the table, and the run goes on.
+TEST_F(AuxiliarySteps, BatchesOnAFullDiskStayAsTheyWere) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    marker("PARTIA20.TXT");
+    marker("PACK20.TXT");
+    std::vector<Row> rows;
+    for (int i = 0; i < 600; ++i) {
+        rows.push_back({{"MAG", text(i % 10 == 0 ? " " : "1")},
+                        {"INDEKS", Value::text("I" + std::to_string(i))}});
+    }
+    table("partia20.dbf", layout_of("partia20"), rows);
+    const std::string before = db.tree().read("partia20.dbf");
+    disk.leave(4 * 1024);
+    auto& seen = messages();
+    EXPECT_TRUE(batch_step(db.s(), "26\\03"));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu partia20.dbf"));
+    EXPECT_EQ(db.tree().read("partia20.dbf"), before);
+    EXPECT_TRUE(db.tree().exists("PACK20.TXT"));
+    EXPECT_EQ(disk.left_beside(), std::vector<std::string>{});
+    EXPECT_FALSE(db.s().areas().area(202).in_use());
+}
+
 TEST_F(AuxiliarySteps, BatchesAreCreatedWithTheSitesWidth) {
     marker("PARTIA20.TXT");
     marker("PARTIA10.TXT");
