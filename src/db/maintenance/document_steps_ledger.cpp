@@ -9,6 +9,7 @@
 #include "db/maintenance/zmien_zbior.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -25,8 +26,8 @@ constexpr int kPortableAttempts = 2;
 
 // A portable computer's settlements, brought back into NOTE\, replace the month's. A copy
 // without the partner kind (KTO) is not a settlement table and is only removed; a copy that
-// could not be written over the month's table (another station holds it) stays for the next
-// run.
+// could not take the month's table's place (another station holds it, a full disk: said by the
+// replacement) stays for the next run, and the month's table as it was.
 void take_portable_copy(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kPortableCopy) + ".dbf")) return;
     if (!open_table(s, kPortableCopy, "_fa_n_",
@@ -35,10 +36,9 @@ void take_portable_copy(Session& s, std::string_view hh) {
     }
     bool taken = true;
     if (has_field(s, "KTO")) {
-        const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "fa_n") + ".dbf");
-        taken = month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
+        taken = replace_by_copy(s, in_folder(hh, "fa_n"), kSettlementsArea);
     }
-    (void)s.areas().close(kSettlementsArea);
+    (void)s.areas().close(kSettlementsArea);  // read only
     if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCopy) + ".dbf");
 }
 

@@ -10,6 +10,7 @@
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -29,17 +30,16 @@ int area_of(std::string_view name) {
 }
 
 // A portable computer's customers, brought back into NOTE\, replace the month's register.
-// When they cannot be written over it (another station holds it) they stay for the next run.
+// When they cannot take its place (another station holds it, a full disk: said by the
+// replacement) the register stays as it was and they stay for the next run.
 void take_portable_customers(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kPortableCustomers) + ".dbf")) return;
     const int area = area_of("zo");
     if (!open_table(s, kPortableCustomers, "_zo_",
                     {.area = area, .attempts = kPortableAttempts, .report = false}))
         return;
-    const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "zo") + ".dbf");
-    const bool taken =
-        month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
-    (void)s.areas().close(area);
+    const bool taken = replace_by_copy(s, in_folder(hh, "zo"), area);
+    (void)s.areas().close(area);  // read only
     if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCustomers) + ".dbf");
 }
 

@@ -64,6 +64,18 @@ bool replace_by_totals(Session& s, std::string_view table, int area, const table
     return false;
 }
 
+bool replace_by_copy(Session& s, std::string_view table, int source, CallSite site) {
+    table::Area& from = s.areas().area(source);
+    const table::ReplacementFill fill = [&](table::Area& fresh) -> table::Result<std::uint64_t> {
+        table::Result<std::uint64_t> meant = table::count_records(from, {});
+        if (!meant) return meant.error();
+        table::Result<table::AppendCounts> copied = table::append_from(fresh, from, {});
+        if (!copied) return copied.error();
+        return meant.value();
+    };
+    return replace_table(s, table, layout_of(from.table()), fill, 0, site);
+}
+
 std::vector<table::FieldDef> layout_of(const table::Table& t) {
     std::vector<table::FieldDef> fields;
     for (const table::Field& f : t.fields()) fields.push_back({f.name, f.type, f.width, f.decimals});

@@ -43,6 +43,12 @@ bool replace_table_taking_in(Session& s, std::string_view table,
                              const std::vector<std::string>& taken_in,
                              CallSite site = CallSite::here());
 
+// Replaces `table` by a copy of the table open in work area `source` (a portable computer's
+// table brought back): its layout and its visible records. The same failures and message as
+// replace_table; the source stays open.
+bool replace_by_copy(Session& s, std::string_view table, int source,
+                     CallSite site = CallSite::here());
+
 // The layout of an open table, for a replacement that keeps it (a pack, a trim, an archive that
 // grows).
 std::vector<table::FieldDef> layout_of(const table::Table& t);

@@ -430,6 +430,26 @@ TEST_F(StockItemStep, ACopyFromThePortableReplacesTheTable) {
     EXPECT_FALSE(db.tree().exists("NOTE/as.dbf"));
 }
 
+// The portable's copy takes the table's place through a replacement: on a full disk the month's
+// table stays as it was, the copy waits for the next run, and the table is named.
+TEST_F(StockItemStep, ACopyFromThePortableOnAFullDiskWaits) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    stock(layout_for({}), {{{"MAG", text("1")}, {"INDEKS", text("OLD")}}});
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({{"MAG", text("1")}, {"INDEKS", text("NEW")}});
+    stock(layout_for({}), rows, "NOTE/as.dbf");
+    disk.leave(4 * 1024);
+    auto& seen = db.watch_message_row();
+    (void)step();  // goes on with the month's table as it was, as far as the disk lets it
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu 26\\03\\as.dbf"));
+    const auto month = live_records();
+    ASSERT_EQ(month.size(), 1u);
+    EXPECT_EQ(month[0].at("INDEKS"), text("OLD     "));
+    EXPECT_TRUE(db.tree().exists("NOTE/as.dbf"));
+    EXPECT_EQ(disk.left_beside("26/03"), std::vector<std::string>{});
+}
+
 TEST_F(StockItemStep, ASavedCopyTakesThePlaceOfTheTable) {
     stock(layout_for({}), {{{"MAG", text("1")}, {"INDEKS", text("OLD")}}});
     stock(layout_for({}), {{{"MAG", text("1")}, {"INDEKS", text("SAVED")}}}, "26/03/AS_.DBF");
