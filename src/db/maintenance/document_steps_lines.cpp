@@ -72,7 +72,7 @@ bool dow_step(Session& s, std::string_view hh) {
         if (!rebuild_document_table(s, hh, "dow", "dow", DeletedRecords::dropped)) return false;
     }
     if (!take_carried_documents(s, hh, "dow")) return false;
-    repair_document_records(s, hh, name, convert);
+    if (!repair_document_records(s, hh, name, convert)) return false;
     return build_index_files(s, hh, table_indexes(*document_table("dow"), step_site(s, hh)));
 }
 

@@ -9,6 +9,7 @@
 #include "db/primitives/add_rec.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
 #include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
@@ -52,10 +53,16 @@ void add_restaurant_tables(Session& s) {
     for (int n = 1; n <= kRestaurantTables; ++n) {
         if (zo.seek(Value::text(code(n))) && zo.found()) continue;
         if (!ADD_REC(s, kAppendSeconds)) return;
-        (void)zo.set("ODB", Value::text(code(n)));
-        (void)zo.set("NODB", Value::text("STOLIK " + STR2(n)));
+        table::Status named = zo.set("ODB", Value::text(code(n)));
+        if (named) named = zo.set("NODB", Value::text("STOLIK " + STR2(n)));
+        if (!named) {
+            // Said; the tables not yet added come with the next run (STOL01 is there already
+            // only when this one was named).
+            (void)say_table_fault(s, zo.table(), named.error());
+            return;
+        }
     }
-    (void)zo.go_top();
+    (void)zo.go_top();  // a position only
 }
 
 // zd, zp, zf: codes without leading blanks, the odb index, and on "3" the merge of partners
@@ -67,7 +74,7 @@ bool month_register_step(Session& s, std::string_view hh, std::string_view name)
                     {.area = area_of(name), .attempts = kStepAttempts, .report = false})) {
         return true;
     }
-    strip_leading_blanks(s, "ODB");
+    if (!strip_leading_blanks(s, "ODB")) return false;
     if (!build_index_files(s, hh, partner_indexes(name))) return false;
     return !first_argument_begins(s, "3") || TOT_ZODPF(s, hh, name);
 }
@@ -81,9 +88,11 @@ bool zo_step(Session& s, std::string_view hh) {
                     {.area = area_of("zo"), .attempts = kStepAttempts, .report = false})) {
         return true;
     }
-    strip_leading_blanks(s, "ODB");
+    if (!strip_leading_blanks(s, "ODB")) return false;
     // The date of the last booking is worked out again during the month.
-    if (has_field(s, "R_DATA")) set_in_every_record(s, "R_DATA", Value::empty_date());
+    if (has_field(s, "R_DATA") && !set_in_every_record(s, "R_DATA", Value::empty_date())) {
+        return false;
+    }
     const std::vector<IndexFile> indexes = partner_indexes("zo");
     if (!build_index_files(s, hh, indexes)) return false;
     // The odb index controls: TOT_ZODPF walks the register by partner code.
