@@ -33,6 +33,8 @@ void fill_salesmen(Session& s) {
     ui::OKNO_(s.console(), "REPLACE cbieg->komu WITH zo->komu", Value::number(kNoticeSeconds));
     table::Area& area = s.areas().area(kArea);
     std::vector<std::uint32_t> without;
+    // A read-only walk: a record it cannot read ends the list, and those after it keep their
+    // salesman empty until the next full rebuild.
     (void)table::for_each(area, {}, [&](table::Table& t) {
         if (!trim(t.text("ODB")).empty() && trim(t.text("KOMU")).empty()) {
             without.push_back(area.recno());

@@ -48,6 +48,7 @@ void keep_aside(Session& s) {
     if (!path) return;
     table::Scope scope;
     scope.condition = [](const table::Table& t) { return !t.deleted(); };
+    // A copy for a person to compare: the rebuild that follows keeps the types either way.
     (void)table::copy_to(s.areas().current(), path.value(), {}, scope, &s.clock());
 }
 
