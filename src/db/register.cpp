@@ -86,7 +86,7 @@ void register_procedures(Procedures& procedures) {
         return Value();
     });
     procedures.add("ZMIEN_ZBIOR", [](Session& s, Args& a) {
-        ZMIEN_ZBIOR(s, text_arg(a, 0), text_arg(a, 1));
+        (void)ZMIEN_ZBIOR(s, text_arg(a, 0), text_arg(a, 1));  // said; it returns nothing by name
         return Value();
     });
     procedures.add("INIT_DBF",

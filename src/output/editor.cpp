@@ -44,7 +44,9 @@ std::string load_text(Session& s, std::string_view file) {
 }
 
 void save_text(EditState& e) {
-    (void)db::write_new_text_file(e.s, e.file, e.text + std::string(kLineEnd));
+    if (!db::write_new_text_file(e.s, e.file, e.text + std::string(kLineEnd))) {
+        say_not_saved(e.s, e.file);
+    }
 }
 
 void draw_editor(Console& c) {
@@ -58,8 +60,9 @@ void draw_editor(Console& c) {
 
 bool MEDIT(Session& s, std::string_view file) {
     Console& c = s.console();
-    if (!fs::file_exists(s.paths(), file)) {
-        (void)db::write_new_text_file(s, file, std::string(kLineEnd) + kEndOfFile);
+    if (!fs::file_exists(s.paths(), file) &&
+        !db::write_new_text_file(s, file, std::string(kLineEnd) + kEndOfFile)) {
+        say_not_saved(s, std::string(file));  // the text is edited all the same; saving it says so again
     }
     c.set_colour("");
     const SavedRect screen = c.save(Screen::kWhole);

@@ -6,8 +6,13 @@
 #include "output/viewer_pdf_request.h"
 #include "platform/console/key_codes.h"
 #include "platform/runtime/text.h"
+#include "ui/message_window.h"
 
 namespace vq5::output {
+
+namespace {
+constexpr double kNotSavedSeconds = 3;
+}  // namespace
 
 namespace {
 
@@ -30,9 +35,12 @@ void print_text(EditState& e) {
     const SavedRect screen = c.save(Screen::kWhole);
     const Value ready = e.s.call("DRUKOWAC");
     if (ready.is_logical() && ready.as_logical()) {
-        (void)db::write_new_text_file(e.s, e.file, e.text);
-        Args args{Value::text(e.file)};
-        (void)e.s.call("FILETOPRINTER", args);
+        if (db::write_new_text_file(e.s, e.file, e.text)) {
+            Args args{Value::text(e.file)};
+            (void)e.s.call("FILETOPRINTER", args);  // the printing says its own faults
+        } else {
+            say_not_saved(e.s, e.file);
+        }
     }
     c.show_cursor(true);
     c.restore(screen);
@@ -64,6 +72,10 @@ int MEMOFUNC(EditState& e, MemoMode mode, int line, int col) {
         return kMemoSave;
     }
     return kMemoDefault;
+}
+
+void say_not_saved(Session& s, const std::string& file) {
+    ui::OKNO_(s.console(), "Blad zapisu " + file, Value::number(kNotSavedSeconds));
 }
 
 }  // namespace vq5::output

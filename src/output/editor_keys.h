@@ -28,4 +28,8 @@ struct EditState {
 // field has read no key yet.
 int MEMOFUNC(EditState& e, MemoMode mode, int line, int col);
 
+// "Blad zapisu <file>" for three seconds: the text could not be written to its file (a full
+// disk, a file another station holds); the edit goes on, and the text is still on the screen.
+void say_not_saved(Session& s, const std::string& file);
+
 }  // namespace vq5::output

@@ -54,6 +54,8 @@ bool take_target_name(ViewerState& v, Copy kind) {
 void flush_tables(Session& s) {
     for (int n = table::WorkAreas::kFirst; n <= table::WorkAreas::kLast; ++n) {
         table::Area& area = s.areas().area(n);
+        // A table that cannot be flushed says so when it is next written or closed; the copy
+        // itself is made from the records as the station sees them.
         if (area.in_use()) (void)area.table().commit();
     }
 }

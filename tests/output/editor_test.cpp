@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,21 @@ TEST_F(Editor, MissingFileIsMadeAndEscAtOnceAddsALineEnd) {
     press(key::kEsc);
     EXPECT_EQ(edit(), "\r\n\r\n");
     EXPECT_EQ(during, "\r\n\x1A");
+}
+
+// A text that cannot be written to its file (here a file stands where its folder should) is
+// said, naming the file, when the edit begins and again when it is saved.
+TEST_F(Editor, ATextThatCannotBeWrittenIsSaid) {
+    v.tree().file("TXT", "not a folder");
+    std::vector<std::string> seen;
+    v.keys().on_read([&](const Screen& shown) { seen.push_back(shown.text(17, 0, 80)); });
+    press(key::kEsc);
+    press(key::kEsc);
+    (void)MEDIT(v.s(), kFile);
+    const auto said = std::count_if(seen.begin(), seen.end(), [](const std::string& row) {
+        return row.find("Blad zapisu TXT\\wydruk01.TXT") != std::string::npos;
+    });
+    EXPECT_GE(said, 2);
 }
 
 TEST_F(Editor, EachSaveAddsOneLineEnd) {

@@ -27,9 +27,19 @@ class SmallDisk {
         }
         root_ = pattern;
     }
+    // Mounted over an empty folder the test has already (a data directory its session works
+    // in); the folder stays when the disk goes.
+    SmallDisk(std::size_t kilobytes, const std::string& folder) {
+        if (::geteuid() != 0) return;
+        const std::string size = "size=" + std::to_string(kilobytes) + "k";
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) return;
+        root_ = folder;
+        keep_folder_ = true;
+    }
     ~SmallDisk() {
         if (root_.empty()) return;
         ::umount2(root_.c_str(), MNT_DETACH);
+        if (keep_folder_) return;
         std::error_code ignored;
         std::filesystem::remove(root_, ignored);
     }
@@ -56,8 +66,11 @@ class SmallDisk {
         std::fclose(f);
     }
 
+    void remove_ballast() const { std::filesystem::remove(path("ballast")); }
+
   private:
     std::string root_;
+    bool keep_folder_ = false;
 };
 
 }  // namespace vq5::testing

@@ -8,7 +8,9 @@
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -22,7 +24,6 @@ namespace {
 constexpr int kArea = 88;
 constexpr int kOpenAttempts = 1;
 constexpr std::string_view kTable = "hlp\\rabat";
-constexpr std::string_view kSummary = "hlp\\rabat_";
 constexpr std::string_view kAlias = "cBieg";
 constexpr double kNoticeSeconds = 2;
 
@@ -32,6 +33,8 @@ void fill_salesmen(Session& s) {
     ui::OKNO_(s.console(), "REPLACE cbieg->komu WITH zo->komu", Value::number(kNoticeSeconds));
     table::Area& area = s.areas().area(kArea);
     std::vector<std::uint32_t> without;
+    // A read-only walk: a record it cannot read ends the list, and those after it keep their
+    // salesman empty until the next full rebuild.
     (void)table::for_each(area, {}, [&](table::Table& t) {
         if (!trim(t.text("ODB")).empty() && trim(t.text("KOMU")).empty()) {
             without.push_back(area.recno());
@@ -57,8 +60,9 @@ bool move_to_main_warehouse(Session& s, table::Area& area) {
     (void)area.go_top();
     if (area.eof() || !differs(area.table().text("MAG"), main)) return true;
     const int mag = *area.table().field_index("MAG");
-    return table::for_each(area, {}, [&](table::Table& t) { return t.set(mag, Value::text(main)); })
-        .ok();
+    const table::Status moved =
+        table::for_each(area, {}, [&](table::Table& t) { return t.set(mag, Value::text(main)); });
+    return moved || say_table_fault(s, std::string(kTable) + ".dbf", moved.error());
 }
 
 Value discount_key(const table::Table& t) {
@@ -69,17 +73,7 @@ Value discount_key(const table::Table& t) {
 bool keep_first_of_each(Session& s, table::Area& area) {
     const std::vector<IndexFile>& index = auxiliary_table("rabat").indexes;
     if (!build_index_files(s, "hlp", index)) return false;
-    const fs::Result<std::string> summary = s.paths().resolve(std::string(kSummary) + ".dbf");
-    const fs::Result<std::string> table = s.paths().resolve(std::string(kTable) + ".dbf");
-    if (!summary || !table) return false;
-    const bool totalled = table::total_to(area, summary.value(), discount_key,
-                                          std::vector<std::string>{}, {}, &s.clock())
-                              .ok();
-    (void)s.areas().close(kArea);
-    if (!totalled) return false;
-    const std::string leaf = table.value().substr(table.value().find_last_of('/') + 1);
-    if (!fs::delete_file(s.paths(), std::string(kTable) + ".dbf") ||
-        !fs::rename_file(s.paths(), std::string(kSummary) + ".dbf", in_folder("hlp", leaf))) {
+    if (!replace_by_totals(s, kTable, area.number(), discount_key, std::vector<std::string>{})) {
         return false;
     }
     if (!open_table(s, kTable, kAlias, {.area = kArea, .attempts = kOpenAttempts, .report = false}))
@@ -100,6 +94,8 @@ bool discount_step(Session& s, std::string_view) {
 
     table::Area& area = s.areas().area(kArea);
     if (area.in_use() && has_field(s, "ODB") && has_field(s, "MAG") && has_field(s, "INDEKS")) {
+        // A failure has been named to the station; the discounts stay as they were (the
+        // replacement keeps them whole) and the run goes on, as with a table held elsewhere.
         (void)(move_to_main_warehouse(s, area) && keep_first_of_each(s, area));
     }
     (void)s.areas().close(kArea);

@@ -6,6 +6,7 @@
 #include "db/catalog/site_reader.h"
 #include "db/maintenance/auxiliary_steps.h"
 #include "db/maintenance/table_rebuild.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/table/table_ops.h"
@@ -37,12 +38,20 @@ bool keep_languages(Session& s, const Site& site) {
         return true;
     }
     table::Area& area = s.areas().current();
-    (void)area.go_top();
+    (void)area.go_top();  // a position only: an unreadable table shows as empty, and is filled
     if (area.eof()) {
+        table::Status filled;
         for (const char* language : kLanguages) {
-            if (!area.append_blank() || !area.set("JEZYK", Value::text(language))) break;
+            filled = area.append_blank();
+            if (filled) filled = area.set("JEZYK", Value::text(language));
+            if (!filled) break;
         }
-        (void)area.table().commit();
+        if (filled) filled = area.table().commit();
+        if (!filled) {
+            (void)say_table_fault(s, area.table(), filled.error());
+            (void)s.areas().close(kLanguageArea);  // said; the languages wait for the next run
+            return false;
+        }
     }
     const bool indexed = build_index_files(s, "", auxiliary_table("as_ex0").indexes);
     (void)s.areas().close(kLanguageArea);

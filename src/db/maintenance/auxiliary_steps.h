@@ -43,7 +43,10 @@ bool foreign_name_step(Session& s, std::string_view hh);
 // partia20 (area 202), when PARTIA20.TXT exists: created when missing; emptied when it holds
 // only deleted records; on the 2nd and 3rd of the month or with PACK20.TXT the batches without
 // a warehouse are removed for good (PACK20.TXT then becomes pack20.tx); indexed and closed.
-// Skipped after "Ktos uzywa PARTIA20.DBF" when another station holds it.
+// Emptying and removing write the table anew through the safe replacement: when that fails
+// (a full disk) the batches and their indexes stay as they were, after the message naming the
+// table, and the step is passed over as when another station holds the table ("Ktos uzywa
+// PARTIA20.DBF"). False when the indexes cannot be built.
 bool batch_step(Session& s, std::string_view hh);
 
 // `hh`\p23 (area 12, alias p23), when J_WALUTA begins with "T" and the table exists: opened

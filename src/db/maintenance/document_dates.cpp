@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "db/primitives/file_x.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -111,16 +112,23 @@ table::Status move_dates_into_folder(table::Area& area, std::string_view hh) {
     });
 }
 
-void repair_document_records(Session& s, std::string_view hh, std::string_view name, bool convert) {
+bool repair_document_records(Session& s, std::string_view hh, std::string_view name, bool convert) {
     table::Area& area = s.areas().current();
     const int year = first_record_year(area);
     if (begins_with(hh, "0") && year >= 1900 && year <= 1999) {
         ui::OKNO_(s.console(), "Konwertuje daty w pliku " + std::string(name), Value::text(""));
-        (void)move_dates_a_century_on(area, 1900, 1999);
-    } else {
-        strip_leading_blanks(s, "ODB");
+        if (table::Status moved = move_dates_a_century_on(area, 1900, 1999); !moved) {
+            return say_table_fault(s, area.table(), moved.error());
+        }
+    } else if (!strip_leading_blanks(s, "ODB")) {
+        return false;
     }
-    if (convert && FILE_X(s, "KONWER.TXT")) (void)move_dates_into_folder(area, hh);
+    if (convert && FILE_X(s, "KONWER.TXT")) {
+        if (table::Status moved = move_dates_into_folder(area, hh); !moved) {
+            return say_table_fault(s, area.table(), moved.error());
+        }
+    }
+    return true;
 }
 
 }  // namespace vq5::db

@@ -45,7 +45,8 @@ table::Status move_dates_into_folder(table::Area& area, std::string_view hh);
 // is dated in the 1900s, every date moves a century on (the message stays on screen while it
 // runs); otherwise partner codes lose their leading blanks. Then, when `convert` (the date
 // test made when the table was opened) and KONWER.TXT is there, every DATA moves into the
-// folder's month.
-void repair_document_records(Session& s, std::string_view hh, std::string_view name, bool convert);
+// folder's month. False after the message naming the table when a record cannot be read or
+// written (the repair stops there).
+bool repair_document_records(Session& s, std::string_view hh, std::string_view name, bool convert);
 
 }  // namespace vq5::db

@@ -9,26 +9,6 @@
 
 namespace vq5::db {
 
-namespace {
-
-// Shows the records marked deleted to every walk while it lives, so that the copy out and the
-// append back carry them; the run's own setting comes back however the rebuild ends.
-class DeletedShown {
-  public:
-    explicit DeletedShown(table::WorkAreas& areas) : areas_(areas), was_(areas.hide_deleted()) {
-        areas_.set_hide_deleted(false);
-    }
-    ~DeletedShown() { areas_.set_hide_deleted(was_); }
-    DeletedShown(const DeletedShown&) = delete;
-    DeletedShown& operator=(const DeletedShown&) = delete;
-
-  private:
-    table::WorkAreas& areas_;
-    bool was_;
-};
-
-}  // namespace
-
 bool rebuild_document_table(Session& s, std::string_view hh, std::string_view name,
                             std::string_view alias, DeletedRecords deleted) {
     const DocumentTable* table = document_table(name);

@@ -10,6 +10,22 @@ namespace vq5::db {
 
 enum class DeletedRecords { dropped, kept };
 
+// Shows the records marked deleted to every walk while it lives, so that a copy carries them;
+// the run's own setting comes back however the copy ends.
+class DeletedShown {
+  public:
+    explicit DeletedShown(table::WorkAreas& areas) : areas_(areas), was_(areas.hide_deleted()) {
+        areas_.set_hide_deleted(false);
+    }
+    ~DeletedShown() { areas_.set_hide_deleted(was_); }
+    DeletedShown(const DeletedShown&) = delete;
+    DeletedShown& operator=(const DeletedShown&) = delete;
+
+  private:
+    table::WorkAreas& areas_;
+    bool was_;
+};
+
 // The table `name` of the catalogue (dow, dowod, ...) is open exclusively in the current work
 // area under `alias`. Rebuilt through the common rebuild (copy out, create, append back, the
 // second-copy merge on "3"); left open exclusively in the same area, without indexes. With

@@ -6,6 +6,7 @@
 #include "db/maintenance/document_steps.h"
 #include "db/primitives/add_rec.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -40,14 +41,17 @@ bool pk_step(Session& s, std::string_view hh) {
     if (accounts_need_rebuild(s)) {
         // The rebuild leaves the records marked deleted behind: the group accounts go with
         // them.
-        (void)table::for_each(s.areas().current(), {}, [](table::Table& t) {
+        const table::Status marked = table::for_each(s.areas().current(), {}, [](table::Table& t) {
             return group_account(t) ? t.set_deleted(true) : table::Status();
         });
+        if (!marked) return say_table_fault(s, s.areas().current().table(), marked.error());
         if (!rebuild_document_table(s, hh, "pk", "pk", DeletedRecords::dropped)) return false;
     }
     // The account lookups expect a record to stand on, even in an empty chart.
+    // An empty chart that cannot take its record is said by ADD_REC; the lookups then find
+    // nothing, as in a chart without the account.
     if (table_is_empty(s)) (void)ADD_REC(s, kAppendSeconds);
-    strip_leading_blanks(s, "NRKON");
+    if (!strip_leading_blanks(s, "NRKON")) return false;
     return build_index_files(s, hh, table_indexes(*document_table("pk"), step_site(s, hh)));
 }
 

@@ -7,6 +7,7 @@
 #include "db/maintenance/document_dates.h"
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -80,10 +81,12 @@ bool headers_need_rebuild(Session& s, std::string_view hh) {
 }
 
 // Old TRELBOK headers: a document with more than ten items of the H series counts as of the
-// second kind when nobody set its kind.
-void mark_long_series(Session& s) {
-    if (!has_field(s, "H_POZ") || !has_field(s, "H_CON")) return;
-    (void)table::for_each(s.areas().current(), {}, [](table::Table& t) -> table::Status {
+// second kind when nobody set its kind. False after the message naming the table when a
+// record cannot be read or written.
+bool mark_long_series(Session& s) {
+    if (!has_field(s, "H_POZ") || !has_field(s, "H_CON")) return true;
+    table::Area& area = s.areas().current();
+    const table::Status walked = table::for_each(area, {}, [](table::Table& t) -> table::Status {
         const int poz = *t.field_index("H_POZ");
         const int con = *t.field_index("H_CON");
         const Value count = t.get(con);
@@ -92,6 +95,7 @@ void mark_long_series(Session& s) {
         }
         return {};
     });
+    return walked || say_table_fault(s, area.table(), walked.error());
 }
 
 }  // namespace
@@ -105,10 +109,10 @@ bool dowod_step(Session& s, std::string_view hh) {
         ui::OKNO_(s.console(), "Zaciagam dowod.dbf");
         // A deleted header still holds its document number: it comes over, still deleted.
         if (!rebuild_document_table(s, hh, "dowod", "dowod", DeletedRecords::kept)) return false;
-        mark_long_series(s);
+        if (!mark_long_series(s)) return false;
     }
-    take_carried_documents(s, hh, "dowod");
-    repair_document_records(s, hh, name, convert);
+    if (!take_carried_documents(s, hh, "dowod")) return false;
+    if (!repair_document_records(s, hh, name, convert)) return false;
     return build_index_files(s, hh, table_indexes(*document_table("dowod"), step_site(s, hh)));
 }
 

@@ -8,7 +8,9 @@
 #include "db/maintenance/document_steps.h"
 #include "db/maintenance/zmien_zbior.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -25,8 +27,8 @@ constexpr int kPortableAttempts = 2;
 
 // A portable computer's settlements, brought back into NOTE\, replace the month's. A copy
 // without the partner kind (KTO) is not a settlement table and is only removed; a copy that
-// could not be written over the month's table (another station holds it) stays for the next
-// run.
+// could not take the month's table's place (another station holds it, a full disk: said by the
+// replacement) stays for the next run, and the month's table as it was.
 void take_portable_copy(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kPortableCopy) + ".dbf")) return;
     if (!open_table(s, kPortableCopy, "_fa_n_",
@@ -35,10 +37,9 @@ void take_portable_copy(Session& s, std::string_view hh) {
     }
     bool taken = true;
     if (has_field(s, "KTO")) {
-        const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "fa_n") + ".dbf");
-        taken = month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
+        taken = replace_by_copy(s, in_folder(hh, "fa_n"), kSettlementsArea);
     }
-    (void)s.areas().close(kSettlementsArea);
+    (void)s.areas().close(kSettlementsArea);  // read only
     if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCopy) + ".dbf");
 }
 
@@ -53,18 +54,20 @@ bool settlements_need_rebuild(Session& s) {
 // Settlements of 2000-2009 booked on stations that wrote the year with two digits came out in
 // the 1900s; in a currency installation the posting flag is cleared for the next
 // reconciliation; elsewhere partner codes lose their leading blanks.
-void repair_settlements(Session& s, std::string_view hh, std::string_view name) {
+// False after the message naming the table when a record cannot be read or written.
+bool repair_settlements(Session& s, std::string_view hh, std::string_view name) {
     table::Area& area = s.areas().current();
     const int last = last_record_year(area);
-    (void)area.go_top();
+    (void)area.go_top();  // a position only; the walks below start from the top themselves
     if (begins_with(hh, "00") && last >= 1900 && last <= 1909) {
         ui::OKNO_(s.console(), "Konwertuje daty w pliku " + std::string(name), Value::text(""));
-        (void)move_dates_a_century_on(area, 1900, 1909);
-    } else if (has_field(s, "ZAP") && FILE_X(s, "WAL.DBF")) {
-        set_in_every_record(s, "ZAP", Value::text(""));
-    } else {
-        strip_leading_blanks(s, "ODB");
+        const table::Status moved = move_dates_a_century_on(area, 1900, 1909);
+        return moved || say_table_fault(s, area.table(), moved.error());
     }
+    if (has_field(s, "ZAP") && FILE_X(s, "WAL.DBF")) {
+        return set_in_every_record(s, "ZAP", Value::text(""));
+    }
+    return strip_leading_blanks(s, "ODB");
 }
 
 bool journal_needs_rebuild(Session& s) {
@@ -74,14 +77,16 @@ bool journal_needs_rebuild(Session& s) {
 
 // A booking date is written back in the form the table stores dates in, so that one another
 // program wrote in its own way (or left unreadable, which reads as empty) sorts as a date.
-void normalise_booking_dates(Session& s) {
+// False after the message naming the table when a record cannot be read or written.
+bool normalise_booking_dates(Session& s) {
     table::Area& area = s.areas().current();
     const std::optional<int> i = area.table().field_index("R_DATA");
-    if (!i || area.table().field(*i).type != 'D') return;
-    (void)table::for_each(area, {}, [&](table::Table& t) -> table::Status {
+    if (!i || area.table().field(*i).type != 'D') return true;
+    const table::Status walked = table::for_each(area, {}, [&](table::Table& t) -> table::Status {
         const Value v = t.get(*i);
         return t.set(*i, v.is_date() ? v : Value::empty_date());
     });
+    return walked || say_table_fault(s, area.table(), walked.error());
 }
 
 }  // namespace
@@ -89,8 +94,8 @@ void normalise_booking_dates(Session& s) {
 bool fa_n_step(Session& s, std::string_view hh) {
     const std::string name = in_folder(hh, "fa_n");
     take_portable_copy(s, hh);
-    ZMIEN_ZBIOR(s, hh, "FA_N");
     // A station still booking settlements leaves them as they are until the next run.
+    if (!ZMIEN_ZBIOR(s, hh, "FA_N")) return true;
     if (!open_table(s, name, "fa_n",
                     {.area = kSettlementsArea, .attempts = kStepAttempts, .report = false}))
         return true;
@@ -98,7 +103,7 @@ bool fa_n_step(Session& s, std::string_view hh) {
         !rebuild_document_table(s, hh, "fa_n", "fa_n", DeletedRecords::dropped)) {
         return false;
     }
-    repair_settlements(s, hh, name);
+    if (!repair_settlements(s, hh, name)) return false;
     return build_index_files(s, hh, table_indexes(*document_table("fa_n"), step_site(s, hh)));
 }
 
@@ -118,7 +123,7 @@ bool fa_nx_step(Session& s, std::string_view hh) {
         !rebuild_document_table(s, hh, "fa_nx", "fa_nx", DeletedRecords::dropped)) {
         return false;
     }
-    normalise_booking_dates(s);
+    if (!normalise_booking_dates(s)) return false;
     return build_index_files(s, hh, table_indexes(journal, step_site(s, hh)));
 }
 

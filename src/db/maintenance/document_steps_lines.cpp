@@ -71,8 +71,8 @@ bool dow_step(Session& s, std::string_view hh) {
         ui::OKNO_(s.console(), "Zaciagam dow.dbf");
         if (!rebuild_document_table(s, hh, "dow", "dow", DeletedRecords::dropped)) return false;
     }
-    take_carried_documents(s, hh, "dow");
-    repair_document_records(s, hh, name, convert);
+    if (!take_carried_documents(s, hh, "dow")) return false;
+    if (!repair_document_records(s, hh, name, convert)) return false;
     return build_index_files(s, hh, table_indexes(*document_table("dow"), step_site(s, hh)));
 }
 

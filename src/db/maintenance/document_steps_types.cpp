@@ -5,6 +5,7 @@
 #include "db/maintenance/document_rebuild.h"
 #include "db/maintenance/document_steps.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -47,53 +48,68 @@ void keep_aside(Session& s) {
     if (!path) return;
     table::Scope scope;
     scope.condition = [](const table::Table& t) { return !t.deleted(); };
+    // A copy for a person to compare: the rebuild that follows keeps the types either way.
     (void)table::copy_to(s.areas().current(), path.value(), {}, scope, &s.clock());
 }
 
 // Types typed with leading blanks are found again; a type without a code is no type.
-void tidy_type_codes(Session& s) {
-    strip_leading_blanks(s, "RD");
+// False after the message naming the table when a record cannot be read or written.
+bool tidy_type_codes(Session& s) {
+    if (!strip_leading_blanks(s, "RD")) return false;
     table::Area& area = s.areas().current();
     const std::optional<int> rd = area.table().field_index("RD");
-    if (!rd) return;
-    (void)table::for_each(area, {}, [&](table::Table& t) -> table::Status {
+    if (!rd) return true;
+    const table::Status walked = table::for_each(area, {}, [&](table::Table& t) -> table::Status {
         return trim(t.raw_field(*rd)).empty() ? t.set_deleted(true) : table::Status();
     });
+    return walked || say_table_fault(s, area.table(), walked.error());
 }
 
 // A period switch leaves the types of the month before in slow_old: where a type had already
 // reached a higher number there, numbering goes on from it, unless the type is one that
 // starts again every month (ZERUJ1.NRD in its description). The types area is current and
-// ordered by its index.
-void carry_last_numbers(Session& s, std::string_view hh) {
+// ordered by its index. False after the message naming the table when a number cannot be read
+// or written: slow_old then stays for the next run to carry them.
+bool carry_last_numbers(Session& s, std::string_view hh) {
     const std::string old = in_folder(hh, "slow_old");
-    if (!fs::file_exists(s.paths(), old + ".dbf")) return;
-    if (begins_with(state::text_of(s.vars(), "J_ZER_NRD"), "T")) return;
+    if (!fs::file_exists(s.paths(), old + ".dbf")) return true;
+    if (begins_with(state::text_of(s.vars(), "J_ZER_NRD"), "T")) return true;
     ui::OKNO_(s.console(), "Sprawdzam nrd w slow", Value::number(kCheckMessageSeconds));
 
     table::WorkAreas& areas = s.areas();
     table::Area& types = areas.area(kTypesArea);
+    table::Status carried;
     if (open_table(s, old, "slow_old",
                    {.area = kOldTypesArea, .attempts = kStepAttempts, .report = false})) {
         table::Area& olds = areas.current();
         const fs::Result<std::string> index = s.paths().resolve(old + ".ntx");
+        // The old types in code order; without their index in their own order, to the same
+        // end (each is sought among the current types).
         if (index) (void)olds.create_index(index.value(), "rd");
-        (void)table::for_each(olds, {}, [&](table::Table& o) -> table::Status {
+        carried = table::for_each(olds, {}, [&](table::Table& o) -> table::Status {
             const std::string rd = o.text("RD");
             const double number = o.number("NRD");
             if (!types.seek(Value::text(rd)) || !types.found()) return {};
             const table::Table& t = types.table();
             if (t.number("NRD") < number && !contains(t.text("OPIS"), "ZERUJ1.NRD")) {
-                (void)types.set("NRD", Value::number(number));
+                return types.set("NRD", Value::number(number));
             }
             return {};
         });
-        (void)areas.close(kOldTypesArea);
+        (void)areas.close(kOldTypesArea);  // read only
     }
+    areas.select(kTypesArea);
+    (void)types.go_top();  // a position only
+    if (!carried) {
+        const bool in_types = carried.error().file == types.table().path();
+        return say_table_fault(s, in_types ? in_folder(hh, "slow") + ".dbf" : old + ".dbf",
+                               carried.error());
+    }
+    // Carried: the old types have done their work. One another station holds stays, and is
+    // looked at again by the next run, which finds the numbers carried already.
     (void)fs::delete_file(s.paths(), old + ".dbf");
     (void)fs::delete_file(s.paths(), old + ".ntx");
-    areas.select(kTypesArea);
-    (void)types.go_top();
+    return true;
 }
 
 }  // namespace
@@ -108,12 +124,11 @@ bool slow_step(Session& s, std::string_view hh) {
         keep_aside(s);
         if (!rebuild_document_table(s, hh, "slow", "slow", DeletedRecords::dropped)) return false;
     }
-    tidy_type_codes(s);
+    if (!tidy_type_codes(s)) return false;
     if (!build_index_files(s, hh, table_indexes(*document_table("slow"), step_site(s, hh)))) {
         return false;
     }
-    carry_last_numbers(s, hh);
-    return true;
+    return carry_last_numbers(s, hh);
 }
 
 }  // namespace vq5::db

@@ -94,9 +94,9 @@ bool write_period(Session& s, const std::string& hh) {
     s.areas().select(1);
     bool written = false;
     if (REC_LOCK(s, 1)) {
-        written = company.set("BMR", Value::text(hh.substr(3, 2) + "." + hh.substr(0, 2))).ok();
-        (void)company.table().commit();
-        (void)company.table().unlock();
+        written = company.set("BMR", Value::text(hh.substr(3, 2) + "." + hh.substr(0, 2))).ok() &&
+                  company.table().commit().ok();
+        (void)company.table().unlock();  // a lock is let go however the write went
     }
     s.areas().select(back);
     return written;
@@ -190,8 +190,9 @@ void trim_user_names(Session& s) {
         const std::string was = users.table().get(*name).as_text();
         const std::string now = ltrim(was);
         if (now != was && REC_LOCK(s, 10)) {
+            // A name left with its blanks is still found by the sign-on, as before the run.
             (void)users.set(*name, Value::text(now));
-            (void)users.table().unlock();
+            (void)users.table().unlock();  // a lock is let go however the write went
         }
     }
     (void)s.areas().close(kUsers);

@@ -9,7 +9,9 @@
 #include "db/primitives/add_rec.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -29,17 +31,16 @@ int area_of(std::string_view name) {
 }
 
 // A portable computer's customers, brought back into NOTE\, replace the month's register.
-// When they cannot be written over it (another station holds it) they stay for the next run.
+// When they cannot take its place (another station holds it, a full disk: said by the
+// replacement) the register stays as it was and they stay for the next run.
 void take_portable_customers(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), std::string(kPortableCustomers) + ".dbf")) return;
     const int area = area_of("zo");
     if (!open_table(s, kPortableCustomers, "_zo_",
                     {.area = area, .attempts = kPortableAttempts, .report = false}))
         return;
-    const fs::Result<std::string> month = s.paths().resolve(in_folder(hh, "zo") + ".dbf");
-    const bool taken =
-        month && table::copy_to(s.areas().current(), month.value(), {}, {}, &s.clock());
-    (void)s.areas().close(area);
+    const bool taken = replace_by_copy(s, in_folder(hh, "zo"), area);
+    (void)s.areas().close(area);  // read only
     if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCustomers) + ".dbf");
 }
 
@@ -52,21 +53,28 @@ void add_restaurant_tables(Session& s) {
     for (int n = 1; n <= kRestaurantTables; ++n) {
         if (zo.seek(Value::text(code(n))) && zo.found()) continue;
         if (!ADD_REC(s, kAppendSeconds)) return;
-        (void)zo.set("ODB", Value::text(code(n)));
-        (void)zo.set("NODB", Value::text("STOLIK " + STR2(n)));
+        table::Status named = zo.set("ODB", Value::text(code(n)));
+        if (named) named = zo.set("NODB", Value::text("STOLIK " + STR2(n)));
+        if (!named) {
+            // Said; the tables not yet added come with the next run (STOL01 is there already
+            // only when this one was named).
+            (void)say_table_fault(s, zo.table(), named.error());
+            return;
+        }
     }
-    (void)zo.go_top();
+    (void)zo.go_top();  // a position only
 }
 
 // zd, zp, zf: codes without leading blanks, the odb index, and on "3" the merge of partners
 // entered twice.
 bool month_register_step(Session& s, std::string_view hh, std::string_view name) {
-    ZMIEN_ZBIOR(s, hh, upper_az(name));
+    // A register whose saved copy cannot take its place is passed over, as one held elsewhere.
+    if (!ZMIEN_ZBIOR(s, hh, upper_az(name))) return true;
     if (!open_table(s, in_folder(hh, name), name,
                     {.area = area_of(name), .attempts = kStepAttempts, .report = false})) {
         return true;
     }
-    strip_leading_blanks(s, "ODB");
+    if (!strip_leading_blanks(s, "ODB")) return false;
     if (!build_index_files(s, hh, partner_indexes(name))) return false;
     return !first_argument_begins(s, "3") || TOT_ZODPF(s, hh, name);
 }
@@ -75,14 +83,16 @@ bool month_register_step(Session& s, std::string_view hh, std::string_view name)
 
 bool zo_step(Session& s, std::string_view hh) {
     take_portable_customers(s, hh);
-    ZMIEN_ZBIOR(s, hh, "ZO");
+    if (!ZMIEN_ZBIOR(s, hh, "ZO")) return true;  // passed over, as when held elsewhere
     if (!open_table(s, in_folder(hh, "zo"), "zo",
                     {.area = area_of("zo"), .attempts = kStepAttempts, .report = false})) {
         return true;
     }
-    strip_leading_blanks(s, "ODB");
+    if (!strip_leading_blanks(s, "ODB")) return false;
     // The date of the last booking is worked out again during the month.
-    if (has_field(s, "R_DATA")) set_in_every_record(s, "R_DATA", Value::empty_date());
+    if (has_field(s, "R_DATA") && !set_in_every_record(s, "R_DATA", Value::empty_date())) {
+        return false;
+    }
     const std::vector<IndexFile> indexes = partner_indexes("zo");
     if (!build_index_files(s, hh, indexes)) return false;
     // The odb index controls: TOT_ZODPF walks the register by partner code.

@@ -63,7 +63,9 @@ bool DOD_POLA_ZNAKOWE(Session& s) {
         if (f.type != 'C') continue;
         const std::optional<int> j = source.field_index(f.name);
         if (!j || source.field(*j).type != 'C') continue;
-        (void)target.set(i, source.get(*j));
+        if (table::Status put = target.set(i, source.get(*j)); !put) {
+            return say_table_fault(s, target.table(), put.error());
+        }
     }
     return true;
 }

@@ -7,7 +7,7 @@
 #include "db/catalog/catalog_partners.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
-#include "platform/fs/file_ops.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/table/table_ops.h"
 
 namespace vq5::db {
@@ -28,30 +28,15 @@ bool TOT_ZODPF(Session& s, std::string_view hh, std::string_view name) {
     if (!odb) return false;
 
     const std::string table = in_folder(hh, name);
-    const std::string totals = in_folder(hh, std::string(name) + name[1]);
-    const fs::Result<std::string> totals_path = s.paths().resolve(totals + ".dbf");
-    const fs::Result<std::string> table_path = s.paths().resolve(table + ".dbf");
-    if (!totals_path || !table_path) return false;
-
     std::vector<std::string> sums;
     for (const char* field : kBalanceFields) {
         const std::optional<int> i = area.table().field_index(field);
         if (i && area.table().field(*i).type == 'N') sums.push_back(field);
     }
-    const table::Status written = table::total_to(
-        area, totals_path.value(), [&](const table::Table& t) { return t.get(*odb); }, sums, {},
-        &s.clock());
-    if (!written) {
-        (void)fs::delete_file(s.paths(), totals + ".dbf");
+    if (!replace_by_totals(s, table, number, [&](const table::Table& t) { return t.get(*odb); },
+                           sums)) {
         return false;
     }
-
-    (void)areas.close(number);
-    // The merged table takes the register's name as it is spelled on disk.
-    if (fs::delete_file(s.paths(), table + ".dbf")) {
-        (void)fs::rename_file(s.paths(), totals + ".dbf", table_path.value());
-    }
-    areas.select(number);
     if (!NET_USE(s, table, name, true, 1)) return false;
     return build_index_files(s, hh, partner_indexes(name));
 }

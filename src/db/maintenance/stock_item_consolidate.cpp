@@ -7,7 +7,7 @@
 #include "db/catalog/catalog_stock_items.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
-#include "platform/fs/file_ops.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/table/table_ops.h"
 
 namespace vq5::db {
@@ -41,19 +41,7 @@ bool consolidate_stock_items(Session& s, std::string_view hh) {
     }
 
     const std::string table = in_folder(hh, kStockItemTable);
-    const std::string summary = in_folder(hh, "ass") + ".dbf";
-    const fs::Result<std::string> summary_path = s.paths().resolve(summary);
-    const fs::Result<std::string> table_path = s.paths().resolve(table + ".dbf");
-    if (!summary_path || !table_path) return false;
-    const table::Status totalled =
-        table::total_to(areas.current(), summary_path.value(), item_key, sums, {}, &s.clock());
-    (void)areas.close(number);
-    if (!totalled) return false;
-
-    // The summary takes the name the table has on disk, in its letter case.
-    const std::string leaf = table_path.value().substr(table_path.value().find_last_of('/') + 1);
-    if (!fs::delete_file(s.paths(), table + ".dbf")) return false;
-    if (!fs::rename_file(s.paths(), summary, in_folder(hh, leaf))) return false;
+    if (!replace_by_totals(s, table, number, item_key, sums)) return false;
 
     areas.select(number);
     if (!NET_USE(s, table, "as", true, kOpenAttempts)) return false;

@@ -10,10 +10,11 @@
 namespace vq5::db {
 
 // The stock-item table `hh`\as is open exclusively in the current work area with its index
-// `as` (mag+indeks) controlling. Writes the sums to `hh`\ass (opening balances, receipts,
-// issues and ILOSC; every other field from the first record of each key), puts that table in
-// place of as.dbf, opens it exclusively again under alias `as` (20 attempts) and builds index
-// `as` anew. False, without a message, when the new table cannot be opened.
+// `as` (mag+indeks) controlling. Replaces the table (replace_by_totals) by the sums of each key
+// (opening balances, receipts, issues and ILOSC; every other field from the first record of
+// each key), opens it exclusively again under alias `as` (20 attempts) and builds index `as`
+// anew. False when the replacement failed (the table as it was, the station told which) or the
+// new table cannot be opened.
 bool consolidate_stock_items(Session& s, std::string_view hh);
 
 }  // namespace vq5::db

@@ -63,6 +63,25 @@ Carried carried_by(const table::Table& t) {
     return c;
 }
 
+// The fields of the kept record a merge changes, with what they held before it.
+using Saved = std::vector<std::pair<int, Value>>;
+
+Saved saved_of(const table::Table& t, const Carried& c) {
+    Saved saved;
+    if (const std::optional<int> price = t.field_index("CENA_01")) {
+        saved.emplace_back(*price, t.get(*price));
+    }
+    for (const auto& [i, amount] : c.quantities) saved.emplace_back(i, t.get(i));
+    return saved;
+}
+
+bool restore(table::Area& area, const Saved& saved) {
+    for (const auto& [i, value] : saved) {
+        if (!area.set(i, value)) return false;
+    }
+    return area.table().commit().ok();
+}
+
 bool add_to(table::Area& area, const Carried& c) {
     table::Table& t = area.table();
     const double opening = t.number("B_BO_I");
@@ -87,19 +106,27 @@ void show(Session& s, const table::Table& t) {
     s.console().say(kShowRow, kShowCol, pad_right(line, 76));
 }
 
-// Merges one duplicate into the kept record; false leaves both as they were.
+// Merges one duplicate into the kept record; false leaves both as they were. The kept record
+// takes the quantities before the duplicate is marked deleted: a station that stops between
+// the two (a power cut) leaves the quantities counted twice, for the stock card to show,
+// never lost.
 bool merge_one(Session& s, table::Area& area, std::uint32_t kept, std::uint32_t duplicate) {
     if (!area.go_to(duplicate) || !REC_LOCK(s, kLockSeconds)) return false;
     const Carried c = carried_by(area.table());
     show(s, area.table());
-    if (!area.set_deleted(true) || !area.table().commit()) return false;
 
-    if (area.go_to(kept) && REC_LOCK(s, kLockSeconds) && add_to(area, c)) return true;
-    // The kept record would not take the quantities: the duplicate comes back.
-    if (area.go_to(duplicate) && REC_LOCK(s, kLockSeconds)) {
-        (void)area.set_deleted(false);
-        (void)area.table().commit();
+    if (!area.go_to(kept) || !REC_LOCK(s, kLockSeconds)) return false;
+    const Saved before = saved_of(area.table(), c);
+    if (!add_to(area, c)) {
+        (void)restore(area, before);  // as far as the table lets it: the merge has failed
+        return false;
     }
+    if (area.go_to(duplicate) && REC_LOCK(s, kLockSeconds) && area.set_deleted(true) &&
+        area.table().commit()) {
+        return true;
+    }
+    // The duplicate would not go: the kept record gets back what it had.
+    if (area.go_to(kept) && REC_LOCK(s, kLockSeconds)) (void)restore(area, before);
     return false;
 }
 

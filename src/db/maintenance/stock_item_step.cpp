@@ -14,6 +14,7 @@
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -30,15 +31,14 @@ constexpr int kNoteAttempts = 2;
 constexpr std::string_view kNoteCopy = "NOTE\\as";
 
 // The stock table a portable computer brought back replaces the month's table: the portable
-// was the one that sold from it while away.
+// was the one that sold from it while away. When it cannot take its place (said by the
+// replacement) the month's table stays as it was and the copy waits for the next run.
 void take_note_copy(Session& s, std::string_view table) {
     if (!fs::file_exists(s.paths(), std::string(kNoteCopy) + ".dbf")) return;
     table::WorkAreas& areas = s.areas();
     if (!NET_USE(s, kNoteCopy, "_as_", true, kNoteAttempts)) return;
-    const fs::Result<std::string> target = s.paths().resolve(table_file_name(table));
-    const bool copied =
-        target && table::copy_to(areas.current(), target.value(), {}, {}, &s.clock()).ok();
-    (void)areas.close(areas.current_number());
+    const bool copied = replace_by_copy(s, table, areas.current_number());
+    (void)areas.close(areas.current_number());  // read only
     if (copied) (void)fs::delete_file(s.paths(), std::string(kNoteCopy) + ".dbf");
 }
 
@@ -67,7 +67,7 @@ bool stock_items_step(Session& s, std::string_view hh) {
     (void)areas.close(kStockArea);
     const std::string table = in_folder(hh, kStockItemTable);
     take_note_copy(s, table);
-    ZMIEN_ZBIOR(s, hh, "AS");
+    if (!ZMIEN_ZBIOR(s, hh, "AS")) return false;
 
     areas.select(kStockArea);
     if (!fs::file_exists(s.paths(), table + ".dbf") ||

@@ -1,11 +1,12 @@
 #include "db/maintenance/transfer_queue.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/site_reader.h"
-#include "db/maintenance/table_rebuild.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/table_replacement.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -16,24 +17,11 @@ namespace vq5::db {
 namespace {
 
 constexpr int kQueueArea = 19;
+constexpr int kArchiveArea = 198;
 constexpr int kOpenAttempts = 20;
 constexpr std::uint64_t kKeptRecords = 200;
 constexpr int kOldAfterDays = 30;
 constexpr std::string_view kQueue = "pp";
-constexpr std::string_view kOld = "xxx";
-constexpr std::string_view kKept = "yyy";
-
-std::string dbf(std::string_view name) {
-    return std::string(name) + ".dbf";
-}
-
-bool copy_where(Session& s, std::string_view to, table::RecordPredicate which) {
-    const fs::Result<std::string> path = s.paths().resolve(dbf(to));
-    if (!path) return false;
-    table::Scope scope;
-    scope.condition = std::move(which);
-    return table::copy_to(s.areas().current(), path.value(), {}, scope, &s.clock()).ok();
-}
 
 // An order is old once the day it was sent or entered lies more than a month back. An order
 // without those dates waits in the queue: it was never sent, and archiving it would lose it.
@@ -51,44 +39,80 @@ table::RecordPredicate old_order(JulianDay today) {
     };
 }
 
-// Appends `from` to `table` opened alone in the queue's area, then closes it.
-bool append_into(Session& s, std::string_view table, std::string_view alias,
-                 std::string_view from) {
-    if (!open_table(s, table, alias,
-                    {.area = kQueueArea, .attempts = kOpenAttempts, .report = false}))
+// An order as the archive holds it: the record's bytes past its deleted flag.
+std::string whole_record(const table::Table& t) {
+    return std::string(t.raw_record().substr(1));
+}
+
+// The year's archive written anew: the orders it holds, then the old orders of the queue that
+// it does not hold yet. A run ended after the archive took its new records and before the
+// queue was renamed leaves them in both; the next run finds them in the archive already and
+// does not add them twice.
+bool archive_old_orders(Session& s, const std::string& archive, const table::Scope& old) {
+    table::WorkAreas& areas = s.areas();
+    table::Area& queue = areas.area(kQueueArea);
+    const bool had_archive = fs::file_exists(s.paths(), archive);
+    if (had_archive &&
+        !open_table(s, archive, "pp_arc",
+                    {.area = kArchiveArea, .attempts = kOpenAttempts, .report = false})) {
         return false;
-    const bool appended = APPEND_FROM(s, from);
-    (void)s.areas().close(kQueueArea);
-    return appended;
+    }
+    std::vector<table::FieldDef> fields =
+        had_archive ? layout_of(areas.area(kArchiveArea).table())
+                    : layout_of(queue.table());
+    const table::ReplacementFill fill = [&](table::Area& fresh) -> table::Result<std::uint64_t> {
+        std::uint64_t meant = 0;
+        std::uint32_t archived_records = 0;
+        if (had_archive) {
+            table::Area& before = areas.area(kArchiveArea);
+            table::Result<std::uint64_t> held = table::count_records(before, {});
+            if (!held) return held.error();
+            table::Result<table::AppendCounts> kept = table::append_from(fresh, before, {});
+            if (!kept) return kept.error();
+            meant = held.value();
+            archived_records = static_cast<std::uint32_t>(kept.value().appended);
+        }
+        std::unordered_set<std::string> archived;
+        if (table::Status s = table::for_each(fresh, {}, [&](table::Table& t) {
+                archived.insert(whole_record(t));
+                return table::Status();
+            });
+            !s) {
+            return s.error();
+        }
+        table::Result<std::uint64_t> to_move = table::count_records(queue, old);
+        if (!to_move) return to_move.error();
+        table::Result<table::AppendCounts> moved = table::append_from(fresh, queue, old);
+        if (!moved) return moved.error();
+        std::uint64_t doubled = 0;
+        table::Table& t = fresh.table();
+        for (std::uint32_t r = archived_records + 1; r <= t.known_count(); ++r) {
+            if (table::Status s = t.go_to(r); !s) return s.error();
+            if (!archived.contains(whole_record(t))) continue;
+            if (table::Status s = t.set_deleted(true); !s) return s.error();
+            ++doubled;
+        }
+        if (doubled > 0) {
+            if (table::Status s = table::pack(fresh); !s) return s.error();
+        }
+        return meant + to_move.value() - doubled;
+    };
+    return replace_table(s, archive, fields, fill, had_archive ? kArchiveArea : 0);
 }
 
-void remove_copies(Session& s) {
-    (void)fs::delete_file(s.paths(), dbf(kOld));
-    (void)fs::delete_file(s.paths(), dbf(kKept));
-}
-
-// The queue made anew from the orders it keeps. When that cannot be done the old queue stays.
-bool renew_queue(Session& s, std::string_view hh) {
+// The queue written anew from the orders it keeps, in its current layout.
+bool keep_recent_orders(Session& s, std::string_view hh, const table::Scope& recent) {
+    table::Area& queue = s.areas().area(kQueueArea);
+    const table::ReplacementFill fill = [&](table::Area& fresh) -> table::Result<std::uint64_t> {
+        table::Result<std::uint64_t> meant = table::count_records(queue, recent);
+        if (!meant) return meant.error();
+        table::Result<table::AppendCounts> kept = table::append_from(fresh, queue, recent);
+        if (!kept) return kept.error();
+        return meant.value();
+    };
     const Site site = read_site(s, hh);
-    s.areas().select(kQueueArea);
-    if (!create_from_layout(s, kQueue, *auxiliary_table(kQueue).layout, site)) return false;
-    if (append_into(s, kQueue, "pp_dbf", kKept)) return true;
-    // The new queue could not be filled: the kept orders take its place as they are.
-    if (fs::delete_file(s.paths(), dbf(kQueue))) {
-        (void)fs::rename_file(s.paths(), dbf(kKept), dbf(kQueue));
-    }
-    return true;
-}
-
-// The old orders go to the year's archive; when it cannot be had they go back to the queue,
-// for the next maintenance run to try again. False when they are left in xxx.dbf only.
-bool archive_old_orders(Session& s, std::string_view hh) {
-    const std::string archive = transfer_archive_name(hh) + ".DBF";
-    if (!fs::file_exists(s.paths(), archive)) {
-        return fs::rename_file(s.paths(), dbf(kOld), archive).ok();
-    }
-    return append_into(s, transfer_archive_name(hh), "pp_arc", kOld) ||
-           append_into(s, kQueue, "pp_dbf", kOld);
+    return replace_table(s, kQueue, layout_fields(*auxiliary_table(kQueue).layout, site), fill,
+                         kQueueArea);
 }
 
 }  // namespace
@@ -96,27 +120,26 @@ bool archive_old_orders(Session& s, std::string_view hh) {
 bool transfer_queue_step(Session& s, std::string_view hh) {
     if (!fs::file_exists(s.paths(), "PP.DBF")) return true;
     if (begins_with(state::text_of(s.vars(), "J_PP_PLIK"), "PACZKA")) return true;
+    const int caller_area = s.areas().current_number();
     if (!open_table(s, kQueue, "pp_dbf",
                     {.area = kQueueArea, .attempts = kOpenAttempts, .report = false}))
         return true;
 
-    table::Area& area = s.areas().current();
-    const table::Result<std::uint64_t> count = table::count_records(area, {});
-    if (!count || count.value() <= kKeptRecords) {
-        (void)s.areas().close(kQueueArea);
-        return true;
+    const table::Result<std::uint64_t> count = table::count_records(s.areas().current(), {});
+    if (count && count.value() > kKeptRecords) {
+        table::Scope old;
+        old.condition = old_order(s.clock().today());
+        table::Scope recent;
+        recent.condition = [is_old = old.condition](const table::Table& t) { return !is_old(t); };
+        // The archive first: until the queue is renamed, every order is in the queue still.
+        if (archive_old_orders(s, transfer_archive_name(hh) + ".DBF", old)) {
+            (void)keep_recent_orders(s, hh, recent);  // said by the replacement; queue unchanged
+        }
     }
-    const table::RecordPredicate old = old_order(s.clock().today());
-    const bool copied = copy_where(s, kOld, old) &&
-                        copy_where(s, kKept, [old](const table::Table& t) { return !old(t); });
+    // The archive is read only past its replacement; the queue's pending writes went with it.
+    (void)s.areas().close(kArchiveArea);
     (void)s.areas().close(kQueueArea);
-    if (!copied || !renew_queue(s, hh)) {
-        remove_copies(s);
-        return true;
-    }
-    (void)fs::delete_file(s.paths(), dbf(kKept));
-    if (archive_old_orders(s, hh)) (void)fs::delete_file(s.paths(), dbf(kOld));
-    (void)s.areas().close(kQueueArea);
+    s.areas().select(caller_area);
     return true;
 }
 

@@ -8,10 +8,12 @@
 
 namespace vq5::db {
 
-// When folder\name_.DBF exists, folder\name.DBF is deleted and the copy takes its name (the
-// spelling the old file had on disk). The public variables NEW and OLD are left holding the
-// two names, folder\name_.DBF and folder\name.DBF. When the old table cannot be deleted
-// (another station has it open), both files stay as they are.
-void ZMIEN_ZBIOR(Session& s, std::string_view folder, std::string_view name);
+// When folder\name_.DBF exists, it is flushed to the disk and renamed over folder\name.DBF in
+// one step (keeping the spelling the old file had on disk): the table is never missing. The
+// public variables NEW and OLD are left holding the two names, folder\name_.DBF and
+// folder\name.DBF. True when there was no copy or it took its place. False after the message
+// naming the table when it could not ("Plik <table> niedostepny" while another station has
+// either file open): both files stay as they are, for the next run.
+bool ZMIEN_ZBIOR(Session& s, std::string_view folder, std::string_view name);
 
 }  // namespace vq5::db

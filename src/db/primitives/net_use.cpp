@@ -1,5 +1,7 @@
 #include "db/primitives/net_use.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 
@@ -106,6 +108,16 @@ bool say_table_fault(Session& s, std::string_view name, const table::TableError&
     }
     ui::OKNO_(s.console(), "Plik " + file + " nieczytelny", Value::number(kDamageMessageSeconds));
     return false;
+}
+
+bool say_table_fault(Session& s, const table::Table& t, const table::TableError& error) {
+    std::string name = t.path();
+    const std::string root = s.paths().working_dir() + "/";
+    if (name.rfind(root, 0) == 0) {
+        name = name.substr(root.size());
+        std::replace(name.begin(), name.end(), '/', '\\');
+    }
+    return say_table_fault(s, name, error);
 }
 
 bool NET_USE(Session& s, std::string_view file, std::string_view alias, bool exclusive, int wait) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/session/session.h"
+#include "platform/table/table.h"
 #include "platform/table/table_error.h"
 
 namespace vq5::db {
@@ -31,5 +32,9 @@ std::string unavailable_text(std::string_view name);
 // <name>", "Plik <name> niedostepny" or "Plik <name> nieczytelny"; damage and failed writes
 // stay three seconds in red. Always false, so that a step can return it.
 bool say_table_fault(Session& s, std::string_view name, const table::TableError& error);
+
+// The same for an open table, named as the station knows it ("26\03\zo.dbf": its path within
+// the data directory; a table elsewhere by its full path).
+bool say_table_fault(Session& s, const table::Table& t, const table::TableError& error);
 
 }  // namespace vq5::db

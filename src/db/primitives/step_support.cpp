@@ -138,26 +138,30 @@ bool table_is_empty(Session& s) {
     return area.eof();
 }
 
-void strip_leading_blanks(Session& s, std::string_view field) {
+bool strip_leading_blanks(Session& s, std::string_view field) {
     table::Area& area = s.areas().current();
     const table::Table* t = current_table(s);
-    if (t == nullptr) return;
+    if (t == nullptr) return true;
     const std::optional<int> i = t->field_index(field);
-    if (!i || t->field(*i).type != 'C') return;
-    (void)table::for_each(area, {}, [&](table::Table& record) -> table::Status {
-        const std::string_view raw = record.raw_field(*i);
-        if (raw.empty() || raw[0] != ' ') return {};
-        return record.set(*i, Value::text(ltrim(raw)));
-    });
+    if (!i || t->field(*i).type != 'C') return true;
+    const table::Status walked =
+        table::for_each(area, {}, [&](table::Table& record) -> table::Status {
+            const std::string_view raw = record.raw_field(*i);
+            if (raw.empty() || raw[0] != ' ') return {};
+            return record.set(*i, Value::text(ltrim(raw)));
+        });
+    return walked || say_table_fault(s, *t, walked.error());
 }
 
-void set_in_every_record(Session& s, std::string_view field, const Value& value) {
+bool set_in_every_record(Session& s, std::string_view field, const Value& value) {
     table::Area& area = s.areas().current();
     const table::Table* t = current_table(s);
-    if (t == nullptr) return;
+    if (t == nullptr) return true;
     const std::optional<int> i = t->field_index(field);
-    if (!i) return;
-    (void)table::for_each(area, {}, [&](table::Table& record) { return record.set(*i, value); });
+    if (!i) return true;
+    const table::Status walked =
+        table::for_each(area, {}, [&](table::Table& record) { return record.set(*i, value); });
+    return walked || say_table_fault(s, *t, walked.error());
 }
 
 void open_existing_indexes(Session& s, std::string_view folder,

@@ -82,11 +82,13 @@ bool table_is_empty(Session& s);
 // --- Repairs of one field in every record of the current work area ---
 
 // Leading blanks removed from a text field (codes typed right-aligned on old stations would
-// otherwise never be found); nothing when the table has no such field.
-void strip_leading_blanks(Session& s, std::string_view field);
+// otherwise never be found); nothing when the table has no such field. False after the
+// message naming the table when a record cannot be read or written (the walk stops there).
+bool strip_leading_blanks(Session& s, std::string_view field);
 
-// Sets a field to one value in every record; nothing when the table has no such field.
-void set_in_every_record(Session& s, std::string_view field, const Value& value);
+// Sets a field to one value in every record; nothing when the table has no such field. False
+// after the message naming the table when a record cannot be read or written.
+bool set_in_every_record(Session& s, std::string_view field, const Value& value);
 
 // --- Index files ---
 

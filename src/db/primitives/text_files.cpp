@@ -64,15 +64,17 @@ void DOKLEJ_TXT(Session& s, std::string_view file, std::string_view line) {
     bytes += kLineEnd;
     // Appending in one write keeps the lines of two stations writing at once apart.
     Fd existing = open_path(s, file, O_WRONLY | O_APPEND);
+    // The lines are a record for a person, written as the run goes: a line that cannot be
+    // written (a full disk) changes nothing the run does, and there is nowhere to say it.
     if (existing.ok()) {
         (void)fs::write_all(existing.get(), bytes, std::string(file));
         return;
     }
     if (std::string_view folder = folder_of(file); !folder.empty()) {
-        (void)fs::make_folders(s.paths(), folder);
+        (void)fs::make_folders(s.paths(), folder);  // a folder that cannot be made: see above
     }
     Fd created = open_path(s, file, O_WRONLY | O_APPEND | O_CREAT);
-    if (created.ok()) (void)fs::write_all(created.get(), bytes, std::string(file));
+    if (created.ok()) (void)fs::write_all(created.get(), bytes, std::string(file));  // likewise
 }
 
 void FDOKLEJ(Session& s, std::string_view target, std::string_view source,

@@ -115,6 +115,16 @@ Status rename_over_at(const std::vector<std::pair<std::string, std::string>>& mo
     return {};
 }
 
+Status flush_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno_error("open", path, errno);
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0) return errno_error("flush", path, err);
+    return {};
+}
+
 Status flush_folder(const std::string& folder_path) {
     const int fd = ::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno_error("open folder", folder_path, errno);

@@ -34,6 +34,10 @@ Status rename_file(const PathResolver& paths, std::string_view from, std::string
 // open stops the whole move before anything moved (in_use).
 Status rename_over_at(const std::vector<std::pair<std::string, std::string>>& moves);
 
+// Flushes a file's bytes to the disk (written by an earlier run or another program, before it
+// is renamed into a place that matters).
+Status flush_file(const std::string& path);
+
 // Flushes a folder's entries to the disk, so that a file made or renamed in it is still there
 // after a power cut.
 Status flush_folder(const std::string& folder_path);

@@ -1,11 +1,13 @@
 #include "platform/table/ntx_bulk.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fs/file_ops.h"
 #include "platform/fs/shared_file.h"
 #include "platform/table/file_io.h"
 #include "platform/table/ntx_journal_format.h"
@@ -212,16 +214,60 @@ Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const Ntx
     if (key_info.key_decimals < 0 || key_info.key_decimals > key_info.key_size) {
         return TableError{Fault::bad_request, path, -1, "key decimals out of range"};
     }
-    // Alone on the file before emptying it: another station may be reading the old index.
-    fs::Result<fs::SharedFile> file = fs::SharedFile::create(path, fs::ShareMode::exclusive);
-    if (!file.ok()) return open_fault(file.error(), path);
-    // A journal left beside the old file speaks of pages this build replaces.
-    ::unlink(ntx_journal_path(path).c_str());
+    // Alone on the old file while the new one is written beside it and takes its name: no
+    // station reads the old index meanwhile, and the old index stays whole until the rename.
+    fs::SharedFile old;
+    struct stat old_st {};
+    const bool had_old = ::stat(path.c_str(), &old_st) == 0;
+    if (had_old) {
+        fs::Result<fs::SharedFile> claimed =
+            fs::SharedFile::open(path, fs::ShareMode::exclusive, fs::Access::read_write);
+        if (!claimed.ok()) return open_fault(claimed.error(), path);
+        old = std::move(claimed.value());
+    }
+    const std::string fresh = ntx_fresh_path(path);
+    fs::Result<fs::SharedFile> file = fs::SharedFile::create(fresh, fs::ShareMode::exclusive);
+    if (!file.ok()) return open_fault(file.error(), fresh);
     const int fd = file.value().fd();
+    if (had_old) {
+        // The stations go on opening it as before: the old file's mode (and owner, as root).
+        // Where that is refused the new file keeps the usual mode, which they can read too.
+        if (::fchmod(fd, old_st.st_mode & 07777) != 0) {
+        }
+        if (::geteuid() == 0 && ::fchown(fd, old_st.st_uid, old_st.st_gid) != 0) {
+        }
+    }
     const NtxHeader header = make_ntx_header(key_info.key_text, key_info.key_size,
                                              key_info.key_decimals, key_info.unique);
     const std::vector<std::uint32_t> order = keys.sorted_order(key_info.unique);
-    return BulkWriter(fd, header, keys, order, path).write();
+    Status written = BulkWriter(fd, header, keys, order, fresh).write();
+    if (written && ::fsync(fd) != 0) {
+        written = TableError{Fault::io_error, fresh, -1,
+                             std::string("cannot flush: ") + std::strerror(errno)};
+    }
+    file.value().close();
+    if (!written) {
+        ::unlink(fresh.c_str());
+        return written;
+    }
+    // A journal left beside the old file speaks of pages this build replaces.
+    ::unlink(ntx_journal_path(path).c_str());
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(fresh.c_str());
+        return TableError{Fault::io_error, path, -1,
+                          std::string("cannot rename the new index: ") + std::strerror(err)};
+    }
+    old.close();
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    if (fs::Status s = fs::flush_folder(folder); !s) return open_fault(s.error(), folder);
+    return {};
+}
+
+std::string ntx_fresh_path(const std::string& path) {
+    return path + "$";
 }
 
 }  // namespace vq5::table

@@ -46,8 +46,15 @@ struct NtxKeyInfo {
     bool unique = false;
 };
 
-// Writes the index file (replacing one of that name, unless another station holds it open:
-// then nothing is touched and the error says the file is in use).
+// Writes the index file beside the old one (ntx_fresh_path), flushes it to the disk and renames
+// it over the old one, whose journal goes with it; the folder is flushed last. The old index
+// is held alone meanwhile: when another station holds it open nothing is touched and the
+// error says the file is in use. On any failure (a full disk) the old index stays as it was
+// and nothing is left beside it.
 Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const NtxKeySet& keys);
+
+// The name the new index is written under: "as.ntx" -> "as.ntx$" (no program lists it as an
+// index; the next build of the same index writes over one a killed run left).
+std::string ntx_fresh_path(const std::string& path);
 
 }  // namespace vq5::table

@@ -176,13 +176,29 @@ Result<AppendCounts> append_from(Area& target, Area& source, const Scope& scope,
     return counts;
 }
 
-Status total_to(Area& source, const std::string& path, const RecordKey& key,
-                const std::optional<std::vector<std::string>>& sum_fields, const Scope& scope,
-                const Clock* clock) {
-    const Table& from = source.table();
+namespace {
+
+std::vector<int> totalled_fields(const Table& from) {
     std::vector<int> indexes;
     for (int i = 0; i < from.field_count(); ++i) {
         if (from.field(i).type != 'M') indexes.push_back(i);
+    }
+    return indexes;
+}
+
+}  // namespace
+
+std::vector<FieldDef> total_layout(const Table& source) {
+    return defs_of(source, totalled_fields(source));
+}
+
+Result<std::uint64_t> total_into(Table& to, Area& source, const RecordKey& key,
+                                 const std::optional<std::vector<std::string>>& sum_fields,
+                                 const Scope& scope) {
+    const Table& from = source.table();
+    const std::vector<int> indexes = totalled_fields(from);
+    if (to.field_count() != static_cast<int>(indexes.size())) {
+        return make_fault(Fault::bad_request, to.path(), "not the layout of the totals");
     }
     // Sums by target field position: the target holds the source's fields less its memos.
     std::vector<bool> summed(indexes.size(), false);
@@ -200,10 +216,8 @@ Status total_to(Area& source, const std::string& path, const RecordKey& key,
             }
         }
     }
-    Result<std::unique_ptr<Table>> opened = create_and_open(path, defs_of(from, indexes), clock);
-    if (!opened.ok()) return opened.error();
-    Table& to = *opened.value();
 
+    std::uint64_t groups = 0;
     std::optional<Value> group_key;
     std::vector<double> sums(indexes.size(), 0.0);
     auto write_sums = [&]() -> Status {
@@ -226,6 +240,7 @@ Status total_to(Area& source, const std::string& path, const RecordKey& key,
                 }
                 group_key = std::move(k);
                 if (Status s = to.append_blank(); !s) return s;
+                ++groups;
                 for (std::size_t t = 0; t < indexes.size(); ++t) {
                     if (Status s = to.set_raw(static_cast<int>(t), record.raw_field(indexes[t]));
                         !s) {
@@ -241,7 +256,20 @@ Status total_to(Area& source, const std::string& path, const RecordKey& key,
         },
         false);
     if (walked && group_key) walked = write_sums();
-    return first_error(walked, to.close());
+    if (walked) walked = to.commit();
+    if (!walked) return walked.error();
+    return groups;
+}
+
+Status total_to(Area& source, const std::string& path, const RecordKey& key,
+                const std::optional<std::vector<std::string>>& sum_fields, const Scope& scope,
+                const Clock* clock) {
+    Result<std::unique_ptr<Table>> opened =
+        create_and_open(path, total_layout(source.table()), clock);
+    if (!opened.ok()) return opened.error();
+    Table& to = *opened.value();
+    Result<std::uint64_t> written = total_into(to, source, key, sum_fields, scope);
+    return first_error(written ? Status() : Status(written.error()), to.close());
 }
 
 // The open indexes are built again from what is left, as the table's own indexes must.

@@ -67,6 +67,15 @@ Status total_to(Area& source, const std::string& path, const RecordKey& key,
                 const std::optional<std::vector<std::string>>& sum_fields, const Scope& scope = {},
                 const Clock* clock = nullptr);
 
+// The layout total_to writes: the source's fields less its memo fields.
+std::vector<FieldDef> total_layout(const Table& source);
+
+// The same groups appended to an open table of total_layout(source) (a replacement's new
+// table); gives the number of groups written.
+Result<std::uint64_t> total_into(Table& target, Area& source, const RecordKey& key,
+                                 const std::optional<std::vector<std::string>>& sum_fields,
+                                 const Scope& scope = {});
+
 // Removes every record; the table must be open exclusively. The area's open indexes are built
 // again (empty).
 Status zap(Area& area);

@@ -48,10 +48,13 @@ TableError fs_fault(const fs::Error& e, const std::string& path) {
     return make_fault(kind, path, e.message);
 }
 
-Status write_mark(const std::string& mark, const std::string& folder) {
+// The mark: a first line "complete", then one line per file taken in (a name of the folder).
+Status write_mark(const std::string& mark, const std::string& folder,
+                  const std::vector<std::string>& taken_in) {
     {
         std::ofstream out(mark, std::ios::binary | std::ios::trunc);
         out << "complete\r\n";
+        for (const std::string& name : taken_in) out << name << "\r\n";
         out.flush();
         if (!out) return make_fault(Fault::io_error, mark, "cannot write the mark file");
     }
@@ -61,6 +64,35 @@ Status write_mark(const std::string& mark, const std::string& folder) {
         return make_fault(Fault::io_error, mark, "cannot flush the mark file");
     }
     if (fs::Status s = fs::flush_folder(folder); !s) return fs_fault(s.error(), folder);
+    return {};
+}
+
+// The files a mark names as taken in, with their folder.
+std::vector<std::string> taken_in_by(const std::string& mark) {
+    std::vector<std::string> names;
+    std::ifstream in(mark, std::ios::binary);
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (first || line.empty() || line.find('/') != std::string::npos) {
+            first = false;
+            continue;
+        }
+        names.push_back((stdfs::path(folder_of(mark)) / line).string());
+    }
+    return names;
+}
+
+// Removes the files taken in and then the mark, each removal on the disk before the next.
+Status remove_taken_in(const std::string& mark, const std::string& folder) {
+    for (const std::string& taken : taken_in_by(mark)) {
+        std::error_code ec;
+        stdfs::remove(taken, ec);
+        if (ec) return make_fault(Fault::io_error, taken, ec.message());
+    }
+    if (fs::Status s = fs::flush_folder(folder); !s) return fs_fault(s.error(), folder);
+    remove_quietly(mark);
     return {};
 }
 
@@ -141,13 +173,14 @@ Status replace_table(WorkAreas& areas, const Replacement& r, const ReplacementFi
 
     std::vector<std::pair<std::string, std::string>> moves;
     const bool memo = exists(fresh_memo);
-    if (memo) {
-        if (Status s = write_mark(mark_path(fresh), folder); !s) {
+    const bool marked = memo || !r.taken_in.empty();
+    if (marked) {
+        if (Status s = write_mark(mark_path(fresh), folder, r.taken_in); !s) {
             remove_fresh();
             return s;
         }
-        moves.emplace_back(fresh_memo, memo_path_for(r.path));
     }
+    if (memo) moves.emplace_back(fresh_memo, memo_path_for(r.path));
     moves.emplace_back(fresh, r.path);
     if (r.old_area != 0 && areas.area(r.old_area).in_use()) {
         // Whatever the old table still had pending belongs to the old table, which the new one
@@ -161,7 +194,7 @@ Status replace_table(WorkAreas& areas, const Replacement& r, const ReplacementFi
         return fs_fault(s.error(), r.path);
     }
     if (fs::Status s = fs::flush_folder(folder); !s) return fs_fault(s.error(), folder);
-    if (memo) remove_quietly(mark_path(fresh));
+    if (marked) return remove_taken_in(mark_path(fresh), folder);
     return {};
 }
 
@@ -198,7 +231,7 @@ Result<LeftReplacements> finish_replacements(const std::string& folder) {
         }
         if (fs::Status s = fs::rename_over_at(moves); !s) return fs_fault(s.error(), mark);
         if (fs::Status s = fs::flush_folder(folder); !s) return fs_fault(s.error(), folder);
-        remove_quietly(mark);
+        if (Status s = remove_taken_in(mark, folder); !s) return s.error();
         // A run that ended after both renames left only the mark.
         left.finished.push_back(
             moves.empty() ? stdfs::path(*replaced_by(mark)).replace_extension(".dbf").string()

@@ -8,7 +8,10 @@
 // A table with a memo file is two files, and two renames are not one step: before them a mark
 // file says that the new pair is complete, so that a run that ends between the two renames is
 // finished by the next one (finish_replacements) instead of leaving a table whose memo
-// pointers lead into another table's memo file.
+// pointers lead into another table's memo file. The same mark lists the files whose records
+// the new table took in (documents carried into a month), removed once it took its place: a
+// run ended between the rename and their removal neither loses their records nor takes them
+// twice.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,9 @@ struct Replacement {
     std::string own_mark;          // this station's own part of the new table's name ("03")
     int work_area = 0;             // a free work area the new table is written in
     int old_area = 0;              // the area holding the old table, closed before the rename
+    // Files of the table's folder (their names without the folder) whose records the new table
+    // took in: removed after the rename, as one step with it.
+    std::vector<std::string> taken_in;
 };
 
 // Writes the records into the new table (open exclusively and current in the work area) and
@@ -54,8 +60,9 @@ struct LeftReplacements {
                                           // to be complete: the old tables are whole
 };
 
-// Finishes the replacements of `folder` whose new pair was complete (their mark file) and
-// lists the new tables of those that stopped earlier, for the caller to keep aside.
+// Finishes the replacements of `folder` whose new pair was complete (their mark file: the
+// renames, then the removal of the files it names as taken in) and lists the new tables of
+// those that stopped earlier, for the caller to keep aside.
 Result<LeftReplacements> finish_replacements(const std::string& folder);
 
 }  // namespace vq5::table

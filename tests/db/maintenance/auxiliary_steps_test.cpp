@@ -10,6 +10,7 @@
 
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/db_session.h"
+#include "db/full_disk.h"
 #include "db/primitives/net_use.h"
 #include "db/sign_on_station.h"
 #include "platform/table/ntx_checker.h"
@@ -167,6 +168,30 @@ TEST_F(AuxiliarySteps, BatchesAllDeletedAreEmptied) {
           true);
     ASSERT_TRUE(batch_step(db.s(), "26\\03"));
     EXPECT_EQ(db.records_in("partia20.dbf"), 0u);
+}
+
+// Removing batches writes the table anew beside the old one; a disk that fills up meanwhile
+// leaves the batches and the request as they were, names the table, and the run goes on.
+TEST_F(AuxiliarySteps, BatchesOnAFullDiskStayAsTheyWere) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    marker("PARTIA20.TXT");
+    marker("PACK20.TXT");
+    std::vector<Row> rows;
+    for (int i = 0; i < 600; ++i) {
+        rows.push_back({{"MAG", text(i % 10 == 0 ? " " : "1")},
+                        {"INDEKS", Value::text("I" + std::to_string(i))}});
+    }
+    table("partia20.dbf", layout_of("partia20"), rows);
+    const std::string before = db.tree().read("partia20.dbf");
+    disk.leave(4 * 1024);
+    auto& seen = messages();
+    EXPECT_TRUE(batch_step(db.s(), "26\\03"));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu partia20.dbf"));
+    EXPECT_EQ(db.tree().read("partia20.dbf"), before);
+    EXPECT_TRUE(db.tree().exists("PACK20.TXT"));
+    EXPECT_EQ(disk.left_beside(), std::vector<std::string>{});
+    EXPECT_FALSE(db.s().areas().area(202).in_use());
 }
 
 TEST_F(AuxiliarySteps, BatchesAreCreatedWithTheSitesWidth) {
@@ -351,6 +376,29 @@ TEST_F(AuxiliarySteps, DiscountsAreCleanedOnAFullRebuild) {
               (std::vector<std::string>{"1 B  ", "K1 1 A JAN 7.00", "K2 1 A OLA 5.00"}));
     indexes_sound({"hlp/rabat.ntx"}, 3);
     EXPECT_FALSE(db.tree().exists("hlp/rabat_.dbf"));
+    EXPECT_FALSE(db.s().areas().area(88).in_use());
+}
+
+// The discounts are written beside the table; a disk that fills up meanwhile leaves them as
+// they were, names the table, and the run goes on.
+TEST_F(AuxiliarySteps, DiscountsOnAFullDiskStayAsTheyWere) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    db.s().vars().set("WWW", text("3"));
+    std::vector<Row> rows;
+    for (int i = 0; i < 400; ++i) {
+        rows.push_back({{"ODB", Value::text("K" + std::to_string(i))}, {"MAG", text("1")},
+                        {"INDEKS", text("A")}, {"OPIS", Value::text(std::string(200, 'x'))}});
+    }
+    table("hlp/rabat.dbf", {{"ODB", 'C', 8}, {"MAG", 'C', 1}, {"INDEKS", 'C', 8}, {"OPIS", 'C', 200}},
+          rows);
+    const std::string before = db.tree().read("hlp/rabat.dbf");
+    disk.leave(48 * 1024);
+    auto& seen = messages();
+    EXPECT_TRUE(discount_step(db.s(), "26\\03"));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu hlp\\rabat.dbf"));
+    EXPECT_EQ(db.tree().read("hlp/rabat.dbf"), before);
+    EXPECT_EQ(disk.left_beside("hlp"), std::vector<std::string>{});
     EXPECT_FALSE(db.s().areas().area(88).in_use());
 }
 

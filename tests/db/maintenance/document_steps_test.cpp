@@ -13,6 +13,7 @@
 
 #include "db/catalog/catalog_documents.h"
 #include "db/db_session.h"
+#include "db/full_disk.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
@@ -284,6 +285,28 @@ TEST_F(DocumentSteps, CarriedLinesWaitWhileTylkoFanIsThere) {
     EXPECT_TRUE(db.tree().exists("26/03/dow_wz.dbf"));
 }
 
+// The carried lines come in through a replacement of the month's table: a disk that fills up
+// meanwhile leaves the month and the carried lines as they were, for the next run, and ends
+// the run after naming the table.
+TEST_F(DocumentSteps, CarriedLinesOnAFullDiskWaitForTheNextRun) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    std::vector<Record> month;
+    for (int i = 1; i <= 300; ++i) month.push_back(line("FV ", std::to_string(i), day(2026, 3, 2)));
+    create(kMonth, "dow", fields("dow"), month);
+    create(kMonth, "dow_wz", fields("dow"), {line("WZ ", "12", day(2026, 3, 5))});
+    const std::string lines = db.tree().read("26/03/dow.dbf");
+    const std::string carried = db.tree().read("26/03/dow_wz.dbf");
+    disk.leave(4 * 1024);
+    auto& seen = db.watch_message_row();
+    EXPECT_FALSE(dow_step(s(), kMonth));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu 26\\03\\dow.dbf"));
+    (void)s().areas().close(kLinesArea);
+    EXPECT_EQ(db.tree().read("26/03/dow.dbf"), lines);
+    EXPECT_EQ(db.tree().read("26/03/dow_wz.dbf"), carried);
+    EXPECT_EQ(disk.left_beside("26/03"), std::vector<std::string>{});
+}
+
 TEST_F(DocumentSteps, DatesOfTheNineteenHundredsMoveIntoThisCentury) {
     const std::string hh = "04\\07";
     std::vector<table::FieldDef> defs = fields("dow", {"KAMBLER.TXT"}, {}, {}, hh);
@@ -488,6 +511,16 @@ TEST_F(DocumentSteps, OldSeriesHeadersOfMoreThanTenItemsAreOfTheSecondKind) {
     EXPECT_EQ(column(kHeadersArea, "H_POZ"), (std::vector<std::string>{"2", "", "1"}));
 }
 
+// The month's table is written anew to take the carried headers in: a header marked deleted
+// comes over still marked, and holds its number.
+TEST_F(DocumentSteps, CarriedHeadersKeepTheMonthsDeletedHeaders) {
+    create(kMonth, "dowod", fields("dowod"),
+           {header("FV ", "7", day(2026, 3, 2)), header("FV ", "8", day(2026, 3, 3), true)});
+    create(kMonth, "dowod_wz", fields("dowod"), {header("WZ ", "3", day(2026, 3, 4))});
+    ASSERT_TRUE(dowod_step(s(), kMonth));
+    EXPECT_EQ(column(kHeadersArea, "NRD"), (std::vector<std::string>{"7", "*8", "3"}));
+}
+
 TEST_F(DocumentSteps, HeadersCarriedAndIndexedWithTheTorvelOrder) {
     marker("TORVEL.TXT");
     create(kMonth, "dowod", fields("dowod"), {header("WZ ", "7", day(2026, 3, 2))});
@@ -495,6 +528,9 @@ TEST_F(DocumentSteps, HeadersCarriedAndIndexedWithTheTorvelOrder) {
     ASSERT_TRUE(dowod_step(s(), kMonth));
     EXPECT_EQ(column(kHeadersArea, "NRD"), (std::vector<std::string>{"7", "10000003"}));
     EXPECT_FALSE(db.tree().exists("26/03/dowod_wz.dbf"));
+    for (const std::string& name : db.tree().names_in("26/03")) {
+        EXPECT_EQ(name.find('$'), std::string::npos) << name;  // nothing left beside, no mark
+    }
     expect_indexes(kHeadersArea,
                    {"rd+nrd+STR(RECNO(),6)", "DTOS(data)+r_p+s_z+rd+nrd+STR(RECNO(),6)",
                     "UPPER(odbiorc1)+STR(RECNO(),5)"});

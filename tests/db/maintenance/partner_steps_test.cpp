@@ -18,8 +18,10 @@
 
 #include "db/catalog/catalog_partners.h"
 #include "db/db_session.h"
+#include "db/full_disk.h"
 #include "db/maintenance/partner_steps_import.h"
 #include "db/maintenance/partner_steps_procedures.h"
+#include "db/maintenance/partner_steps_totals.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/tworz.h"
 #include "platform/runtime/number_text.h"
@@ -287,6 +289,27 @@ TEST_F(PartnerSteps, TheMergeCanBeCalledByName) {
     EXPECT_EQ(column(103, "OBWN"), (std::vector<std::string>{"5.00", "2.00"}));
     Args code{text("7654321")};
     EXPECT_TRUE(s().call("JEST_7CYFR", code).as_logical());
+}
+
+// The merge writes the register beside itself; a disk that fills up meanwhile leaves the
+// register as it was, closed, and names it.
+TEST_F(PartnerSteps, AMergeOnAFullDiskLeavesTheRegisterAsItWas) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    std::vector<Record> partners;
+    for (int i = 0; i < 400; ++i) partners.push_back(partner("D" + std::to_string(i % 300), "X", 1));
+    create_register("zd", partners);
+    const std::string before = db.tree().read("26/03/zd.dbf");
+    s().areas().select(103);
+    ASSERT_TRUE(NET_USE(s(), "26\\03\\zd", "zd", true, 1));
+    ASSERT_TRUE(area(103).create_index(db.path("26/03/zd.ntx"), "odb").ok());
+    disk.leave(4 * 1024);
+    auto& seen = db.watch_message_row();
+    EXPECT_FALSE(TOT_ZODPF(s(), kMonth, "zd"));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu 26\\03\\zd.dbf"));
+    EXPECT_FALSE(area(103).in_use());
+    EXPECT_EQ(db.tree().read("26/03/zd.dbf"), before);
+    EXPECT_EQ(disk.left_beside("26/03"), std::vector<std::string>{});
 }
 
 // Debian's python3-dbfread reads the merged register.

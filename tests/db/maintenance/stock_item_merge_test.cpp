@@ -153,6 +153,27 @@ TEST_F(StockItemMerge, ALockedDuplicateStaysAsItIs) {
     EXPECT_GE(db.keys().elapsed_ms(), 10000);
 }
 
+// While the merge waits for the kept record (another station holds it), the duplicate still
+// holds its quantities: a station stopped at that moment loses none.
+TEST_F(StockItemMerge, TheDuplicateGoesOnlyAfterItsQuantitiesWereAdded) {
+    items({{"1", "ABC", 10, 2.00}, {"1", "ABC", 30, 3.00}});
+    auto other = db.open_other("26/03/as.dbf");
+    ASSERT_TRUE(other->lock_record(1));
+    int waits = 0;
+    db.keys().on_read([&](const Screen&) {
+        if (waits++ > 0) return;
+        auto reader = db.open_other("26/03/as.dbf");
+        ASSERT_TRUE(reader->go_to(2).ok());
+        EXPECT_FALSE(reader->deleted());
+        ASSERT_TRUE(other->unlock().ok());
+    });
+    EXPECT_EQ(AS_DUBLOWANE(db.s()), 1);
+    EXPECT_GT(waits, 0);
+    const auto r = records();
+    EXPECT_EQ(r[0].b_bo_i, 40);
+    EXPECT_TRUE(r[1].deleted);
+}
+
 TEST_F(StockItemMerge, CalledByNameItWorksOnTheStockItems) {
     items({{"1", "ABC", 10, 2.00}, {"1", "ABC", 30, 3.00}});
     register_stock_item_procedures(db.s().procedures());

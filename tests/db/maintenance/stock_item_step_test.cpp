@@ -13,6 +13,8 @@
 
 #include "db/catalog/catalog_stock_items.h"
 #include "db/db_session.h"
+#include "db/full_disk.h"
+#include "db/maintenance/stock_item_consolidate.h"
 #include "db/primitives/net_use.h"
 #include "db/sign_on_station.h"
 #include "platform/table/ntx_checker.h"
@@ -391,6 +393,30 @@ TEST_F(StockItemStep, FullRebuildConsolidatesEachItem) {
     EXPECT_FALSE(db.tree().exists("26/03/ass.dbf"));
 }
 
+// The consolidation writes the summed items beside the table; a disk that fills up meanwhile
+// leaves the items as they were and names the table.
+TEST_F(StockItemStep, AConsolidationOnAFullDiskLeavesTheItemsAsTheyWere) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back({{"MAG", text("1")}, {"INDEKS", Value::text("I" + std::to_string(i % 150))},
+                        {"ILOSC", num(1)}});
+    }
+    stock(layout_for({}), rows);
+    const std::string before = db.tree().read(kTable);
+    db.s().areas().select(2);
+    ASSERT_TRUE(NET_USE(db.s(), "26\\03\\as", "as", true, 1));
+    ASSERT_TRUE(as().create_index(db.path("26/03/as.ntx"), "mag+indeks").ok());
+    disk.leave(4 * 1024);
+    auto& seen = db.watch_message_row();
+    EXPECT_FALSE(consolidate_stock_items(db.s(), "26\\03"));
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu 26\\03\\as.dbf"));
+    EXPECT_FALSE(as().in_use());
+    EXPECT_EQ(db.tree().read(kTable), before);
+    EXPECT_EQ(disk.left_beside("26/03"), std::vector<std::string>{});
+}
+
 TEST_F(StockItemStep, ACopyFromThePortableReplacesTheTable) {
     stock(layout_for({}), {{{"MAG", text("1")}, {"INDEKS", text("OLD")}}});
     stock(layout_for({}),
@@ -402,6 +428,26 @@ TEST_F(StockItemStep, ACopyFromThePortableReplacesTheTable) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].at("INDEKS"), text("NEW1    "));
     EXPECT_FALSE(db.tree().exists("NOTE/as.dbf"));
+}
+
+// The portable's copy takes the table's place through a replacement: on a full disk the month's
+// table stays as it was, the copy waits for the next run, and the table is named.
+TEST_F(StockItemStep, ACopyFromThePortableOnAFullDiskWaits) {
+    testing::FullDisk disk(db);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    stock(layout_for({}), {{{"MAG", text("1")}, {"INDEKS", text("OLD")}}});
+    std::vector<Row> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({{"MAG", text("1")}, {"INDEKS", text("NEW")}});
+    stock(layout_for({}), rows, "NOTE/as.dbf");
+    disk.leave(4 * 1024);
+    auto& seen = db.watch_message_row();
+    (void)step();  // goes on with the month's table as it was, as far as the disk lets it
+    EXPECT_TRUE(disk.said(seen, "Blad zapisu 26\\03\\as.dbf"));
+    const auto month = live_records();
+    ASSERT_EQ(month.size(), 1u);
+    EXPECT_EQ(month[0].at("INDEKS"), text("OLD     "));
+    EXPECT_TRUE(db.tree().exists("NOTE/as.dbf"));
+    EXPECT_EQ(disk.left_beside("26/03"), std::vector<std::string>{});
 }
 
 TEST_F(StockItemStep, ASavedCopyTakesThePlaceOfTheTable) {

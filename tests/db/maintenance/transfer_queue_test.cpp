@@ -12,6 +12,7 @@
 #include "db/db_session.h"
 #include "state/first_values.h"
 #include "support/shell.h"
+#include "db/full_disk.h"
 
 namespace vq5::db {
 namespace {
@@ -121,6 +122,67 @@ TEST_F(TransferQueue, AnOrderIsOldByEitherDate) {
     ASSERT_TRUE(transfer_queue_step(db.s(), "26\\03"));
     EXPECT_EQ(numbers("PP2026.DBF"), (std::vector<int>{500, 501}));
     EXPECT_EQ(numbers("pp.dbf").size(), 199u);
+}
+
+// A run ended after the archive took the old orders and before the queue was written anew
+// leaves them in both. The next run does not archive them twice; a record that differs in
+// any field (order 1 archived earlier with another date) is another order and is archived.
+TEST_F(TransferQueue, OrdersAlreadyArchivedAreNotArchivedTwice) {
+    const auto orders = queue_of_201();
+    table("pp.dbf", orders);
+    std::vector<Order> archived_before{{1001, 400}};
+    for (const Order& o : orders) {
+        if (o.number % 4 == 1 && o.number < 200) archived_before.push_back(o);
+    }
+    archived_before[1].entered_days_ago = 45;  // order 1, but not the same record
+    table("PP2026.DBF", archived_before);
+    ASSERT_TRUE(transfer_queue_step(db.s(), "26\\03"));
+    EXPECT_EQ(numbers("pp.dbf").size(), 151u);
+    const std::vector<int> archived = numbers("PP2026.DBF");
+    ASSERT_EQ(archived.size(), 52u);
+    EXPECT_EQ(std::count(archived.begin(), archived.end(), 1), 2);
+    EXPECT_EQ(std::count(archived.begin(), archived.end(), 5), 1);
+    EXPECT_EQ(archived.back(), 1);
+}
+
+// A full disk, at the archive or at the queue: the table that could not be written is as it
+// was byte for byte, nothing is left beside it, the station is told which table, and the
+// run goes on. With room again, the next run finishes the move without doubling an order.
+TEST_F(TransferQueue, AFullDiskLeavesTheQueueAsItWas) {
+    testing::FullDisk disk(db, 256);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    struct Case {
+        const char* what;
+        int old_orders;
+        std::size_t room;
+        const char* failed;
+        std::size_t archived;
+    };
+    for (const Case& c : {Case{"no room for the archive", 50, 8 * 1024, "Blad zapisu PP2026.DBF", 0},
+                          Case{"no room for the queue", 1, 24 * 1024, "Blad zapisu pp.dbf", 1}}) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : db.tree().names_in()) {
+            std::filesystem::remove_all(db.path(name));
+        }
+        std::vector<Order> orders;
+        for (int i = 0; i < 201; ++i) orders.push_back({i, i < c.old_orders ? 60 : 2});
+        table("pp.dbf", orders);
+        const std::string queue_before = db.tree().read("pp.dbf");
+        disk.leave(c.room);
+        auto& seen = db.watch_message_row();
+        seen.clear();
+        EXPECT_TRUE(transfer_queue_step(db.s(), "26\\03"));
+        EXPECT_TRUE(disk.said(seen, c.failed));
+        EXPECT_EQ(db.tree().read("pp.dbf"), queue_before);
+        EXPECT_EQ(disk.left_beside(), std::vector<std::string>{});
+        EXPECT_EQ(db.tree().exists("PP2026.DBF") ? numbers("PP2026.DBF").size() : 0u, c.archived);
+        EXPECT_FALSE(db.s().areas().area(19).in_use());
+
+        disk.room();
+        EXPECT_TRUE(transfer_queue_step(db.s(), "26\\03"));
+        EXPECT_EQ(numbers("pp.dbf").size(), static_cast<std::size_t>(201 - c.old_orders));
+        EXPECT_EQ(numbers("PP2026.DBF").size(), static_cast<std::size_t>(c.old_orders));
+    }
 }
 
 TEST(TransferQueues, IsLeftAloneWhenShortBusyOrKeptByTheBank) {

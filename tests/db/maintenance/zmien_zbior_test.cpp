@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/db_session.h"
 
 namespace vq5::db {
@@ -14,7 +16,7 @@ TEST(ZmienZbior, TheSavedCopyReplacesTheTable) {
     DbSession db;
     db.tree().file("05/12/as.dbf", "stara");
     db.tree().file("05/12/AS_.DBF", "kopia");
-    ZMIEN_ZBIOR(db.s(), "05\\12", "AS");
+    EXPECT_TRUE(ZMIEN_ZBIOR(db.s(), "05\\12", "AS"));
     EXPECT_EQ(db.tree().names_in("05/12"), std::vector<std::string>{"as.dbf"});
     EXPECT_EQ(db.tree().read("05/12/as.dbf"), "kopia");
     EXPECT_EQ(db.s().vars().get("NEW"), Value::text("05\\12\\AS_.DBF"));
@@ -24,7 +26,7 @@ TEST(ZmienZbior, TheSavedCopyReplacesTheTable) {
 TEST(ZmienZbior, WithoutACopyNothingChanges) {
     DbSession db;
     db.tree().file("05/12/fa_n.dbf", "stara");
-    ZMIEN_ZBIOR(db.s(), "05\\12", "FA_N");
+    EXPECT_TRUE(ZMIEN_ZBIOR(db.s(), "05\\12", "FA_N"));
     EXPECT_EQ(db.tree().read("05/12/fa_n.dbf"), "stara");
     EXPECT_EQ(db.s().vars().get("NEW"), Value::text("05\\12\\FA_N_.DBF"));
 }
@@ -32,7 +34,7 @@ TEST(ZmienZbior, WithoutACopyNothingChanges) {
 TEST(ZmienZbior, ACopyWithoutTheTableTakesItsName) {
     DbSession db;
     db.tree().file("05/12/ZO_.DBF", "kopia");
-    ZMIEN_ZBIOR(db.s(), "05\\12", "ZO");
+    EXPECT_TRUE(ZMIEN_ZBIOR(db.s(), "05\\12", "ZO"));
     EXPECT_EQ(db.tree().names_in("05/12"), std::vector<std::string>{"ZO.DBF"});
 }
 
@@ -41,7 +43,9 @@ TEST(ZmienZbior, ATableAnotherStationHoldsStays) {
     db.make_table("05/12/zo.dbf", {{"ODB", 'C', 6}}, 1);
     db.tree().file("05/12/zo_.dbf", "kopia");
     auto other = db.open_other("05/12/zo.dbf");
-    ZMIEN_ZBIOR(db.s(), "05\\12", "ZO");
+    auto& seen = db.watch_message_row();
+    EXPECT_FALSE(ZMIEN_ZBIOR(db.s(), "05\\12", "ZO"));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Plik 05\\12\\ZO.DBF niedostepny"), seen.end());
     EXPECT_EQ(db.tree().names_in("05/12"), (std::vector<std::string>{"zo.dbf", "zo_.dbf"}));
     EXPECT_EQ(db.records_in("05/12/zo.dbf"), 1u);
 }

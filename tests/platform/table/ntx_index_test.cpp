@@ -6,14 +6,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "platform/fs/ofd_lock.h"
 #include "platform/table/index_build.h"
 #include "platform/table/ntx_model.h"
+#include "support/small_disk.h"
 
 namespace vq5::table::test {
 namespace {
@@ -349,6 +353,43 @@ TEST(NtxIndex, BulkBuildsOfEverySizeAreValidTrees) {
             EXPECT_EQ(report.items, n);
         }
     }
+}
+
+// A new index is written beside the old one and renamed over it: the old file's mode stays, its
+// journal goes, nothing is left beside it.
+TEST(NtxIndex, ABuildTakesTheOldIndexsPlace) {
+    ScratchDir dir;
+    const std::string path = dir.path("i.ntx");
+    build(path, kK, {item("A", 1)});
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    {
+        std::ofstream journal(path + "_JR");
+        journal << "left by a station that ended";
+    }
+    build(path, kK, {item("A", 1), item("B", 2)});
+    EXPECT_EQ(check_ntx(path).items, 2u);
+    EXPECT_FALSE(std::filesystem::exists(path + "_JR"));
+    EXPECT_FALSE(std::filesystem::exists(ntx_fresh_path(path)));
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+// A disk that fills up while the new index is written leaves the old one byte for byte.
+TEST(NtxIndex, ABuildOnAFullDiskLeavesTheOldIndexAsItWas) {
+    vq5::testing::SmallDisk disk(256);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    const std::string path = disk.path("i.ntx");
+    build(path, kK, {item("A", 1)});
+    const auto before = read_file(path);
+    disk.fill_up_to(4 * 1024);
+    NtxKeySet keys(kK);
+    for (std::uint32_t r = 1; r <= 20000; ++r) keys.add(std::to_string(r % 9999), r);
+    const Status rebuilt = create_ntx(path, NtxKeyInfo{"klucz", kK, 0, false}, keys);
+    ASSERT_FALSE(rebuilt.ok());
+    EXPECT_EQ(rebuilt.error().kind, Fault::io_error);
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_FALSE(std::filesystem::exists(ntx_fresh_path(path)));
 }
 
 // Prices of stock items (MAG C 1, CENA N 7.2) as a table would present its records.

@@ -68,7 +68,8 @@ class TableReplace : public ::testing::Test {
                            {{"INDEKS", 'C', 10}, {"ILOSC", 'N', 12, 3}, {"UWAGI", 'M', 10}},
                            "03",
                            kFreshArea,
-                           kOldArea};
+                           kOldArea,
+                           {}};
     }
 
     // The old table open alone in its area, as a maintenance step holds it.
@@ -118,6 +119,40 @@ TEST_F(TableReplace, TheNewTableTakesTheNameWithEveryLiveRecordAndItsMemo) {
                             "print(r['INDEKS'], r['UWAGI'])") +
         " " + vq5::testing::quote(path_));
     EXPECT_EQ(read, "JAJA uwagi JAJA\nSER uwagi SER\n");
+}
+
+// Records taken in from another file of the folder (documents carried into a month): the
+// file goes with the rename, and a run ended between the rename and its removal is finished by
+// the next run, which removes it rather than leaving it to be taken in twice.
+TEST_F(TableReplace, AFileTakenInGoesWithTheRename) {
+    tree_.file("CARRIED.DBF", "records taken in");
+    hold_old();
+    Replacement r = replacement();
+    r.taken_in = {"CARRIED.DBF"};
+    expect_ok(replace_table(areas_, r, carry_live(), &clock_));
+    EXPECT_EQ(files_in(tree_.root()), (std::vector<std::string>{"ITEMS.DBF", "ITEMS.DBT"}));
+
+    // Ended after the renames: the mark and the file taken in are left.
+    tree_.file("CARRIED.DBF", "records taken in");
+    tree_.file("ITEMS$07.rpl", "complete\r\nCARRIED.DBF\r\n");
+    Result<LeftReplacements> left = finish_replacements(tree_.root());
+    ASSERT_TRUE(left) << left.error().message();
+    EXPECT_EQ(left.value().finished.size(), 1u);  // named by the mark, in its letter case
+    EXPECT_EQ(files_in(tree_.root()), (std::vector<std::string>{"ITEMS.DBF", "ITEMS.DBT"}));
+    EXPECT_EQ(open_table(path_)->record_count().value(), 2u);
+}
+
+// A replacement that fails keeps the file taken in with the old table.
+TEST_F(TableReplace, AFailedReplacementKeepsTheFileTakenIn) {
+    tree_.file("CARRIED.DBF", "records taken in");
+    hold_old();
+    Replacement r = replacement();
+    r.taken_in = {"CARRIED.DBF"};
+    const ReplacementFill short_fill = [](Area&) -> Result<std::uint64_t> { return 1; };
+    ASSERT_FALSE(replace_table(areas_, r, short_fill, &clock_));
+    expect_ok(areas_.close(kOldArea));
+    EXPECT_EQ(files_in(tree_.root()),
+              (std::vector<std::string>{"CARRIED.DBF", "ITEMS.DBF", "ITEMS.DBT"}));
 }
 
 struct FailureCase {
