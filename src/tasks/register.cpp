@@ -10,6 +10,7 @@
 #include "tasks/egg_report.h"
 #include "tasks/egg_rules.h"
 #include "tasks/listing.h"
+#include "tasks/posting/posting_procedures.h"
 
 namespace vq5::tasks {
 
@@ -59,6 +60,7 @@ void register_procedures(Procedures& procedures) {
         LISTING(s, std::abs(count) < 1e6 ? static_cast<int>(count) : 0, text_or_date_arg(a, 1));
         return Value();
     });
+    posting::register_procedures(procedures);
 }
 
 }  // namespace vq5::tasks
