@@ -1,0 +1,147 @@
+// A month of a warehouse as the start-up open leaves it for a posting: the company record,
+// the month folder's tables made from the catalogue with their index files, open shared in
+// their work areas (as, zo, dow, dowod, slow, zf) with the station's document buffer in area 4;
+// items, types and buffer lines written in code.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "db/catalog/catalog_documents.h"
+#include "db/catalog/catalog_partners.h"
+#include "db/catalog/catalog_stock_items.h"
+#include "db/primitives/net_use.h"
+#include "db/sign_on/company_table.h"
+#include "db/start_up/nowe_dd.h"
+#include "db/start_up_fixture.h"
+#include "state/first_values.h"
+#include "tasks/posting/posting_areas.h"
+#include "tasks/register.h"
+
+namespace vq5::tasks::posting::testing {
+
+using db::testing::DbSession;
+using Fields = std::initializer_list<std::pair<const char*, Value>>;
+
+inline Value T(const std::string& t) {
+    return Value::text(t);
+}
+inline Value N(double n) {
+    return Value::number(n);
+}
+
+class PostingMonth {
+  public:
+    explicit PostingMonth(const std::string& company_name = "HURTOWNIA TESTOWA",
+                          const std::string& regon = "") {
+        Session& s = db.s();
+        state::create_public_variables(s);
+        s.vars().set("HH", Value::text("26\\03"));
+        s.vars().set("STACJA", Value::number(1));
+        tasks::register_procedures(s.procedures());
+        db::testing::StartUpFixture f;
+        f.make(db);
+        if (!regon.empty() || company_name != "HURTOWNIA TESTOWA") {
+            auto t = db.open_other("firma.dbf", fs::ShareMode::exclusive);
+            (void)t->go_to(1);
+            (void)t->set(*t->field_index("NODB"), Value::text(company_name));
+            (void)t->set(*t->field_index("REGON"), Value::text(regon));
+            (void)t->close();
+        }
+        open_month();
+    }
+
+    Session& s() { return db.s(); }
+    table::Area& area(int n) { return s().areas().area(n); }
+
+    // A record appended through the area (its indexes kept), fields by name.
+    void add(int n, Fields fields) {
+        table::Area& a = area(n);
+        ASSERT_TRUE(a.append_blank().ok());
+        for (const auto& [f, v] : fields) ASSERT_TRUE(a.set(f, v).ok()) << f;
+        ASSERT_TRUE(a.table().unlock().ok());
+    }
+    void item(Fields fields) { add(kStockArea, fields); }
+    void type(Fields fields) { add(kTypeArea, fields); }
+    void line(Fields fields) { add(kBufferArea, fields); }
+
+    // The record of `key` in area `n` (its controlling index); fails the test when missing.
+    table::Area& at(int n, const std::string& key) {
+        table::Area& a = area(n);
+        EXPECT_TRUE(a.seek(Value::text(key)).ok());
+        EXPECT_TRUE(a.found()) << key;
+        return a;
+    }
+    double item_number(const std::string& key, const char* field) {
+        return area(kStockArea).seek(Value::text(key)).ok() && area(kStockArea).found()
+                   ? area(kStockArea).table().number(field)
+                   : -99999;
+    }
+
+    // The header variables of a document of `type` in the public variables.
+    void header(const std::string& type, const std::string& odb = "ODB1    ") {
+        Vars& v = s().vars();
+        v.set("M_RD", T(type));
+        v.set("M_ODB", T(odb));
+        v.set("M_DATA", Value::date(*make_date(2026, 3, 15)));
+        v.set("M_MAG", T("1"));
+        v.set("M_SPZ", T("G"));
+        v.set("M_NB", T("N"));
+        v.set("DRUK_F", Value::logical(false));
+    }
+
+    std::uint32_t records(int n) { return area(n).table().record_count().value(); }
+
+    DbSession db;
+
+  private:
+    void open_month() {
+        const std::string folder = "26\\03\\";
+        const std::string posix = "26/03/";
+        struct Open {
+            int area;
+            const char* table;
+            std::vector<db::IndexFile> indexes;
+        };
+        const db::Site site;
+        std::vector<Open> opens = {
+            {kStockArea, "as", db::stock_item_indexes(site)},
+            {kCustomerArea, "zo", db::partner_indexes("zo")},
+            {kWarehouseArea, "zf", db::partner_indexes("zf")},
+            {kLineArea, "dow", db::table_indexes(*db::document_table("dow"), site)},
+            {kHeaderArea, "dowod", db::table_indexes(*db::document_table("dowod"), site)},
+            {kTypeArea, "slow", db::table_indexes(*db::document_table("slow"), site)},
+        };
+        s().areas().select(db::kCompanyArea);
+        ASSERT_TRUE(db::NET_USE(s(), "firma", db::kCompanyAlias, false, 1));
+        for (const Open& o : opens) {
+            s().areas().select(o.area);
+            ASSERT_TRUE(db::NET_USE(s(), folder + o.table, o.table, false, 1)) << o.table;
+            for (const db::IndexFile& ix : o.indexes) {
+                ASSERT_TRUE(area(o.area).open_index(db.path(posix + ix.file + ".ntx")).ok()) << ix.file;
+            }
+        }
+        // Two blank items the start-up fixture leaves would stand in every walk.
+        table::Area& as = area(kStockArea);
+        (void)s().areas().close(kStockArea);
+        s().areas().select(kStockArea);
+        ASSERT_TRUE(db::NET_USE(s(), folder + "as", "as", true, 1));
+        ASSERT_TRUE(as.table().zap().ok());
+        for (const db::IndexFile& ix : opens[0].indexes) {
+            ASSERT_TRUE(as.open_index(db.path(posix + ix.file + ".ntx")).ok());
+        }
+        ASSERT_TRUE(as.reindex().ok());
+        (void)s().areas().close(kStockArea);
+        ASSERT_TRUE(db::NET_USE(s(), folder + "as", "as", false, 1));
+        for (const db::IndexFile& ix : opens[0].indexes) {
+            ASSERT_TRUE(as.open_index(db.path(posix + ix.file + ".ntx")).ok());
+        }
+        s().areas().select(kBufferArea);
+        ASSERT_TRUE(db::NOWE_DD(s()));
+    }
+};
+
+}  // namespace vq5::tasks::posting::testing
