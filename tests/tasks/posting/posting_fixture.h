@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_partners.h"
@@ -42,6 +43,13 @@ class PostingMonth {
         s.vars().set("HH", Value::text("26\\03"));
         s.vars().set("STACJA", Value::number(1));
         tasks::register_procedures(s.procedures());
+        // The installation hooks a left-over buffer is handed to; not part of this program.
+        for (const char* hook : {"Zw_rez_wyjscie", "Zap_Veltrano"}) {
+            s.procedures().add(hook, [this, hook](Session&, Args&) {
+                hooks_called.push_back(hook);
+                return Value::logical(true);
+            });
+        }
         db::testing::StartUpFixture f;
         f.make(db);
         if (!regon.empty() || company_name != "HURTOWNIA TESTOWA") {
@@ -96,6 +104,7 @@ class PostingMonth {
     std::uint32_t records(int n) { return area(n).table().record_count().value(); }
 
     DbSession db;
+    std::vector<std::string> hooks_called;
 
   private:
     void open_month() {
