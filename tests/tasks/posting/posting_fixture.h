@@ -34,6 +34,39 @@ inline Value N(double n) {
     return Value::number(n);
 }
 
+// The month 26\\03 of data directory `root` opened as the start-up open leaves it for a
+// posting: the company in area 1, as, zo, zf, dow, dowod and slow shared with their index
+// files in their areas, and the station's buffer made anew in area 4.
+inline void open_posting_month(Session& s, const std::string& root) {
+    const std::string folder = "26\\03\\";
+    struct Open {
+        int area;
+        const char* table;
+        std::vector<db::IndexFile> indexes;
+    };
+    const db::Site site;
+    const std::vector<Open> opens = {
+        {kStockArea, "as", db::stock_item_indexes(site)},
+        {kCustomerArea, "zo", db::partner_indexes("zo")},
+        {kWarehouseArea, "zf", db::partner_indexes("zf")},
+        {kLineArea, "dow", db::table_indexes(*db::document_table("dow"), site)},
+        {kHeaderArea, "dowod", db::table_indexes(*db::document_table("dowod"), site)},
+        {kTypeArea, "slow", db::table_indexes(*db::document_table("slow"), site)},
+    };
+    s.areas().select(db::kCompanyArea);
+    ASSERT_TRUE(db::NET_USE(s, "firma", db::kCompanyAlias, false, 1));
+    for (const Open& o : opens) {
+        s.areas().select(o.area);
+        ASSERT_TRUE(db::NET_USE(s, folder + o.table, o.table, false, 1)) << o.table;
+        for (const db::IndexFile& ix : o.indexes) {
+            ASSERT_TRUE(s.areas().current().open_index(root + "/26/03/" + ix.file + ".ntx").ok())
+                << ix.file;
+        }
+    }
+    s.areas().select(kBufferArea);
+    ASSERT_TRUE(db::NOWE_DD(s));
+}
+
 class PostingMonth {
   public:
     explicit PostingMonth(const std::string& company_name = "HURTOWNIA TESTOWA",
@@ -108,48 +141,18 @@ class PostingMonth {
 
   private:
     void open_month() {
-        const std::string folder = "26\\03\\";
-        const std::string posix = "26/03/";
-        struct Open {
-            int area;
-            const char* table;
-            std::vector<db::IndexFile> indexes;
-        };
-        const db::Site site;
-        std::vector<Open> opens = {
-            {kStockArea, "as", db::stock_item_indexes(site)},
-            {kCustomerArea, "zo", db::partner_indexes("zo")},
-            {kWarehouseArea, "zf", db::partner_indexes("zf")},
-            {kLineArea, "dow", db::table_indexes(*db::document_table("dow"), site)},
-            {kHeaderArea, "dowod", db::table_indexes(*db::document_table("dowod"), site)},
-            {kTypeArea, "slow", db::table_indexes(*db::document_table("slow"), site)},
-        };
-        s().areas().select(db::kCompanyArea);
-        ASSERT_TRUE(db::NET_USE(s(), "firma", db::kCompanyAlias, false, 1));
-        for (const Open& o : opens) {
-            s().areas().select(o.area);
-            ASSERT_TRUE(db::NET_USE(s(), folder + o.table, o.table, false, 1)) << o.table;
-            for (const db::IndexFile& ix : o.indexes) {
-                ASSERT_TRUE(area(o.area).open_index(db.path(posix + ix.file + ".ntx")).ok()) << ix.file;
+        // The two blank items the start-up fixture leaves would stand in every walk.
+        {
+            table::WorkAreas areas;
+            ASSERT_TRUE(areas.use(db.path("26/03/as.dbf"), "as", fs::ShareMode::exclusive).ok());
+            for (const db::IndexFile& ix : db::stock_item_indexes(db::Site{})) {
+                ASSERT_TRUE(areas.current().open_index(db.path("26/03/" + ix.file + ".ntx")).ok());
             }
+            ASSERT_TRUE(areas.current().table().zap().ok());
+            ASSERT_TRUE(areas.current().reindex().ok());
+            ASSERT_TRUE(areas.close_all().ok());
         }
-        // Two blank items the start-up fixture leaves would stand in every walk.
-        table::Area& as = area(kStockArea);
-        (void)s().areas().close(kStockArea);
-        s().areas().select(kStockArea);
-        ASSERT_TRUE(db::NET_USE(s(), folder + "as", "as", true, 1));
-        ASSERT_TRUE(as.table().zap().ok());
-        for (const db::IndexFile& ix : opens[0].indexes) {
-            ASSERT_TRUE(as.open_index(db.path(posix + ix.file + ".ntx")).ok());
-        }
-        ASSERT_TRUE(as.reindex().ok());
-        (void)s().areas().close(kStockArea);
-        ASSERT_TRUE(db::NET_USE(s(), folder + "as", "as", false, 1));
-        for (const db::IndexFile& ix : opens[0].indexes) {
-            ASSERT_TRUE(as.open_index(db.path(posix + ix.file + ".ntx")).ok());
-        }
-        s().areas().select(kBufferArea);
-        ASSERT_TRUE(db::NOWE_DD(s()));
+        open_posting_month(s(), db.tree().root());
     }
 };
 
