@@ -82,8 +82,19 @@ class Station {
 
     void keys(const std::string& keys) { run(tmux() + " send-keys -t t " + keys); }
 
-    // A demo data directory in the data folder.
-    void make_demo() { run(quote(kDemo) + " " + quote(data().string()) + " >/dev/null"); }
+    // A demo data directory in the data folder (with what the task `for_task` needs).
+    void make_demo(const std::string& for_task = "") {
+        const std::string extra = for_task.empty() ? "" : " --for " + quote(for_task);
+        run(quote(kDemo) + " " + quote(data().string()) + extra + " >/dev/null");
+    }
+
+    // Python over the data folder with an independent reader: `code` sees dbfread, glob and
+    // the folder as `d`; what it prints.
+    std::string read_tables(const std::string& code) {
+        return run("/usr/bin/python3 -c " +
+                   quote("import dbfread,glob,sys; d=sys.argv[1]; " + code) + " " +
+                   quote(data().string()));
+    }
 
     // Ends the tmux session so that the station can be started again.
     void end_session() {
@@ -188,6 +199,44 @@ TEST(StationRun, StationKilledIsCleanedUpByTheNextStartsMaintenanceRun) {
     EXPECT_NE(index_time(st), indexed) << "the maintenance run rebuilt the indexes";
     EXPECT_TRUE(fsys::exists(st.data() / "bledy.txt"));
     EXPECT_TRUE(slot_free(st)) << st.slots();
+}
+
+// The demo of the month-end return: the station runs the report and leaves; its sign-off
+// returns the stock of every warehouse but 2 (the demo's goods in 1, the outlets 3 and 4) to
+// warehouse 2 in one "GG " document each.
+TEST(StationRun, SignOffReturnsTheOutletsStock) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo("AUTO_GG");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+    const std::string result = st.read_tables(
+        "rows=lambda n: [r for f in glob.glob(d+'/*/*/'+n+'.dbf') for r in "
+        "dbfread.DBF(f, encoding='cp852')]; "
+        "gg=[r for r in rows('dowod') if r['RD'].strip()=='GG']; "
+        "outlets=[r['ILOSC'] for r in rows('as') if r['MAG'] in ('1','3','4')]; "
+        "print(len(gg), len(outlets), all(q==0 for q in outlets))");
+    EXPECT_EQ(result, "3 43 True\n");
+    EXPECT_TRUE(slot_free(st));
+}
+
+// The demo of a TRELBOK station's left-over buffer: the next start posts it as WZ 9001.
+TEST(StationRun, StartUpPostsTheBufferTheLastRunLeft) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo("REP_dow_WITH_d");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+    const std::string result = st.read_tables(
+        "rows=lambda n: [r for f in glob.glob(d+'/*/*/'+n+'.dbf') for r in "
+        "dbfread.DBF(f, encoding='cp852')]; "
+        "print(len([r for r in rows('dowod') if r['RD'].strip()=='WZ' and r['NRD'].strip()=='9001']), "
+        "len([r for r in rows('dow') if r['RD'].strip()=='WZ' and r['NRD'].strip()=='9001']))");
+    EXPECT_EQ(result, "1 2\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/demo/demo_for_task.h"
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_old_layouts.h"
 #include "platform/runtime/clock.h"
@@ -17,12 +18,17 @@ int demo_main(int argc, char** argv) {
     if (!options) {
         std::cerr << "vq5_demo: " << error << "\n"
                   << "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] "
-                     "[--old-layouts]\n";
+                     "[--old-layouts] [--for NAME]\n";
+        for (const DemoTask& task : demo_tasks()) {
+            std::cerr << "  --for " << task.name << ": " << task.what << "\n";
+        }
         return 2;
     }
     DemoSummary summary;
     if (!write_demo_directory(*options, summary, error) ||
-        (options->old_layouts && !write_old_layouts(options->dir, options->date, error))) {
+        (options->old_layouts && !write_old_layouts(options->dir, options->date, error)) ||
+        (!options->for_task.empty() &&
+         !write_for_task(options->dir, options->date, options->for_task, error))) {
         std::cerr << "vq5_demo: " << error << "\n";
         return 1;
     }

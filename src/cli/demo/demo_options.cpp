@@ -30,7 +30,13 @@ std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args,
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
-        if (a == "--date" || a == "--seed" || a == "--size") {
+        if (a == "--for") {
+            if (!has_value) {
+                error = "option --for needs a task name";
+                return std::nullopt;
+            }
+            o.for_task = args[++i];
+        } else if (a == "--date" || a == "--seed" || a == "--size") {
             if (!has_value) {
                 error = "option " + a + " needs a value";
                 return std::nullopt;

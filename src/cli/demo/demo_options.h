@@ -1,5 +1,5 @@
 // The command line of the demo generator: DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real]
-// [--old-layouts].
+// [--old-layouts] [--for NAME].
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct DemoOptions {
     std::uint32_t seed = 1;    // the same seed gives the same files
     bool real_size = false;    // 100,000 items and a million document lines (benchmarks)
     bool old_layouts = false;  // tables as a long-unmaintained installation has them
+    std::string for_task;      // the task whose files and switches are laid out as well
 };
 
 // The options, or nullopt with `error` set. Without --date the day is `today`.
