@@ -16,9 +16,9 @@
 
 #include "bench_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,7 +111,8 @@ void open_month() {
     if (!db::NET_USE(s, "firma", "firma", false, 1)) die("cannot open firma");
     s.areas().select(kStockArea);
     if (!db::NET_USE(s, month + "\\as", "as", false, 1)) die("cannot open as");
-    for (const table::Field& fd : s.areas().current().table().fields()) site.table_fields.insert(fd.name);
+    for (const table::Field& fd : s.areas().current().table().fields())
+        site.table_fields.insert(fd.name);
     const std::vector<Open> opens = {
         {kStockArea, "as", db::stock_item_indexes(site)},
         {kCustomerArea, "zo", db::partner_indexes("zo")},
@@ -218,7 +219,8 @@ void floor_pass(benchmark::State* state) {
         const std::string nrd = pad_left(std::to_string(900000 + doc), 8);
         if (state) state->ResumeTiming();
         if (!dowod.append_blank().ok()) die("cannot append a header");
-        for (const char* fld : {"R_P", "S_Z", "MAG", "KTO", "SPZ"}) set(dowod, fld, Value::text("R"));
+        for (const char* fld : {"R_P", "S_Z", "MAG", "KTO", "SPZ"})
+            set(dowod, fld, Value::text("R"));
         set(dowod, "RD", Value::text("WZ "));
         set(dowod, "NRD", Value::text(nrd));
         set(dowod, "DATA", Value::date(f.date));
@@ -233,7 +235,8 @@ void floor_pass(benchmark::State* state) {
         for (int line = 0; line < kLines; ++line) {
             const std::string& code = codes[static_cast<std::size_t>(line)];
             if (!dow.append_blank().ok()) die("cannot append a line");
-            for (const char* fld : {"R_P", "S_Z", "KTO", "MAG", "NB", "NR"}) set(dow, fld, Value::text("R"));
+            for (const char* fld : {"R_P", "S_Z", "KTO", "MAG", "NB", "NR"})
+                set(dow, fld, Value::text("R"));
             set(dow, "RD", Value::text("WZ "));
             set(dow, "NRD", Value::text(nrd));
             set(dow, "LP", Value::text(pad_left(std::to_string(line + 1), 3)));
@@ -278,7 +281,8 @@ int main(int argc, char** argv) {
     using namespace vq5;
     benchmark::Initialize(&argc, argv);
     Files& f = files();
-    if (const char* n = std::getenv("VQ5_POSTING_DOCUMENTS")) f.documents = std::max(10, std::atoi(n));
+    if (const char* n = std::getenv("VQ5_POSTING_DOCUMENTS"))
+        f.documents = std::max(10, std::atoi(n));
     f.root = bench::make_temp_folder("vq5_posting_bench");
     f.data = f.root + "/data";
     f.date = *make_date(2026, 3, 15);
@@ -293,7 +297,8 @@ int main(int argc, char** argv) {
     std::printf("%u items, %u documents, %u document lines; %d documents of %d lines a pass\n",
                 summary.items, summary.documents, summary.lines, f.documents, kLines);
     open_month();
-    // Untimed: both kinds once, so that the files and the caches are as every later pass finds them.
+    // Untimed: both kinds once, so that the files and the caches are as every later pass finds
+    // them.
     posting_pass(nullptr);
     floor_pass(nullptr);
     const long warm_rss_tenth = f.rss_tenth_kb, warm_rss_end = f.rss_end_kb;
@@ -303,14 +308,16 @@ int main(int argc, char** argv) {
     const double posting = reporter.medians["BM_Posting"];
     const double floor = reporter.medians["BM_Floor"];
     if (posting > 0 && floor > 0) {
-        std::printf("\nposting %d documents of %d lines: %.1f ms (%.1f us a line); floor %.1f ms; "
-                    "ratio %.2f (aim: at most 2)\n",
-                    f.documents, kLines, posting, 1000 * posting / (f.documents * kLines), floor,
-                    posting / floor);
+        std::printf(
+            "\nposting %d documents of %d lines: %.1f ms (%.1f us a line); floor %.1f ms; "
+            "ratio %.2f (aim: at most 2)\n",
+            f.documents, kLines, posting, 1000 * posting / (f.documents * kLines), floor,
+            posting / floor);
     }
-    std::printf("memory of the process: %ld kB after a tenth of the first pass, %ld kB at its end; "
-                "%ld kB at the end of the last\n",
-                warm_rss_tenth, warm_rss_end, f.rss_end_kb);
+    std::printf(
+        "memory of the process: %ld kB after a tenth of the first pass, %ld kB at its end; "
+        "%ld kB at the end of the last\n",
+        warm_rss_tenth, warm_rss_end, f.rss_end_kb);
     (void)f.session->areas().close_all();
     std::filesystem::remove_all(f.root);
     benchmark::Shutdown();

@@ -64,7 +64,8 @@ bool month_end_return(const std::string& dir, JulianDay date, std::string& error
     table::Area& as = areas.current();
     std::vector<std::vector<Value>> items;
     (void)as.set_order(0);
-    for ((void)as.go_top(); !as.eof() && static_cast<int>(items.size()) < kOutletItems; (void)as.skip()) {
+    for ((void)as.go_top(); !as.eof() && static_cast<int>(items.size()) < kOutletItems;
+         (void)as.skip()) {
         std::vector<Value> record;
         for (int i = 0; i < as.table().field_count(); ++i) record.push_back(as.table().get(i));
         items.push_back(std::move(record));
@@ -73,8 +74,10 @@ bool month_end_return(const std::string& dir, JulianDay date, std::string& error
     const int stock = *as.table().field_index("ILOSC");
     for (const auto& [outlet, quantity] : kOutlets) {
         for (const std::vector<Value>& record : items) {
-            if (table::Status s = as.append_blank(); !s) return failed(error, "cannot add to as", s.error());
-            for (int i = 0; i < static_cast<int>(record.size()); ++i) (void)as.set(i, record[static_cast<std::size_t>(i)]);
+            if (table::Status s = as.append_blank(); !s)
+                return failed(error, "cannot add to as", s.error());
+            for (int i = 0; i < static_cast<int>(record.size()); ++i)
+                (void)as.set(i, record[static_cast<std::size_t>(i)]);
             (void)as.set(mag, Value::text(std::string(1, outlet)));
             (void)as.set(stock, Value::number(quantity, 3));
         }
@@ -87,7 +90,8 @@ bool month_end_return(const std::string& dir, JulianDay date, std::string& error
 bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
     {
         table::WorkAreas areas;
-        if (table::Status s = areas.use(dir + "/firma.dbf", "firma", fs::ShareMode::exclusive); !s) {
+        if (table::Status s = areas.use(dir + "/firma.dbf", "firma", fs::ShareMode::exclusive);
+            !s) {
             return failed(error, "cannot open firma.dbf", s.error());
         }
         (void)areas.current().set("NODB", Value::text("HURTOWNIA TRELBOK"));
@@ -100,8 +104,9 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
         if (!open_stock(areas, month, date, error)) return false;
         table::Area& as = areas.current();
         for ((void)as.go_top(); !as.eof() && items.size() < 2; (void)as.skip()) {
-            items.push_back({as.table().get("INDEKS"), as.table().get("NAZWA"), as.table().get("JM"),
-                             as.table().get("CENA"), as.table().get("PODATEK0")});
+            items.push_back({as.table().get("INDEKS"), as.table().get("NAZWA"),
+                             as.table().get("JM"), as.table().get("CENA"),
+                             as.table().get("PODATEK0")});
         }
         (void)areas.close_all();
     }
@@ -109,7 +114,8 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
     const std::string buffer = dir + "/" + db::document_buffer_file(1, false) + ".dbf";
     std::string posix = buffer;
     for (char& c : posix) c = c == '\\' ? '/' : c;
-    if (table::Status s = table::create_table(posix, db::layout_fields(db::document_buffer_layout(), demo_site(date)));
+    if (table::Status s = table::create_table(
+            posix, db::layout_fields(db::document_buffer_layout(), demo_site(date)));
         !s) {
         return failed(error, "cannot create " + posix, s.error());
     }
@@ -122,13 +128,19 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
     for (const std::vector<Value>& item : items) {
         (void)dd.append_blank();
         const std::pair<const char*, Value> fields[] = {
-            {"R_P", Value::text("R")},    {"S_Z", Value::text("S")},
-            {"RD", Value::text("WZ ")},   {"NRD", Value::text("    9001")},
-            {"DATA", Value::date(date)},  {"MAG", Value::text("1")},
+            {"R_P", Value::text("R")},
+            {"S_Z", Value::text("S")},
+            {"RD", Value::text("WZ ")},
+            {"NRD", Value::text("    9001")},
+            {"DATA", Value::date(date)},
+            {"MAG", Value::text("1")},
             {"LP", Value::text(pad_left(std::to_string(++lp), 3))},
-            {"INDEKS", item[0]},          {"NAZWA", item[1]},
-            {"JM", item[2]},              {"CENA", item[3]},
-            {"PODATEK0", item[4]},        {"NB", Value::text("N")},
+            {"INDEKS", item[0]},
+            {"NAZWA", item[1]},
+            {"JM", item[2]},
+            {"CENA", item[3]},
+            {"PODATEK0", item[4]},
+            {"NB", Value::text("N")},
             {"ILOSC", Value::number(2, 3)}};
         for (const auto& [f, v] : fields) (void)dd.set(f, v);
     }

@@ -53,8 +53,8 @@ std::optional<JulianDay> document_date(Session& s) {
 void write_type(Session& s) {
     table::Area& slow = select(s, kTypeArea);
     if (!slow.in_use()) return;
-    const bool ready = seek(s, kTypeArea, kType) ? db::REC_LOCK(s, kTypeWrite)
-                                                 : db::ADD_REC(s, kTypeWrite);
+    const bool ready =
+        seek(s, kTypeArea, kType) ? db::REC_LOCK(s, kTypeWrite) : db::ADD_REC(s, kTypeWrite);
     if (!ready) return;
     put_text(slow, "RD", kType);
     put_text(slow, "OPIS", "PRZESUNIECIE GG");
@@ -191,7 +191,8 @@ void main_warehouse_item(Session& s, std::uint32_t outlet) {
         select(s, kStockArea);
         if (db::ADD_REC(s, kItemAppend)) {
             put_text(as, "MAG", kMainWarehouse);
-            for (const char* f : {"INDEKS", "NAZWA", "JM", "CENA0", "PODATEK0"}) copy_field(dd, as, f);
+            for (const char* f : {"INDEKS", "NAZWA", "JM", "CENA0", "PODATEK0"})
+                copy_field(dd, as, f);
             put_number(as, "CENA", NEWROUND(number(dd, "CENA0"), 2));
             (void)as.table().unlock();
         }

@@ -24,8 +24,7 @@ std::string DEZA_NRD(Session& s, const std::string& type, const std::string& wan
             if (seek(s, kHeaderArea, type + candidate)) continue;
             free = candidate;
             table::Area& types = select(s, kTypeArea);
-            if (types.in_use() && !types.eof() && number(types, "NRD") < n &&
-                db::REC_LOCK(s, 1)) {
+            if (types.in_use() && !types.eof() && number(types, "NRD") < n && db::REC_LOCK(s, 1)) {
                 put_number(types, "NRD", static_cast<double>(n));
                 (void)types.table().unlock();
             }

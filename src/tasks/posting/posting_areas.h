@@ -12,12 +12,12 @@
 namespace vq5::tasks::posting {
 
 // Work areas as the start-up open leaves them.
-inline constexpr int kStockArea = 2;      // as, order 1 = mag+indeks
-inline constexpr int kCustomerArea = 3;   // zo, order 1 = odb
-inline constexpr int kBufferArea = 4;     // dd, the station's document buffer
-inline constexpr int kLineArea = 5;       // dow
-inline constexpr int kHeaderArea = 6;     // dowod, order 1 = rd+nrd+STR(RECNO(),6)
-inline constexpr int kTypeArea = 9;       // slow, order 1 = rd
+inline constexpr int kStockArea = 2;        // as, order 1 = mag+indeks
+inline constexpr int kCustomerArea = 3;     // zo, order 1 = odb
+inline constexpr int kBufferArea = 4;       // dd, the station's document buffer
+inline constexpr int kLineArea = 5;         // dow
+inline constexpr int kHeaderArea = 6;       // dowod, order 1 = rd+nrd+STR(RECNO(),6)
+inline constexpr int kTypeArea = 9;         // slow, order 1 = rd
 inline constexpr int kWarehouseArea = 203;  // zf, the month's partner table, order 1 = odb
 
 // Selects work area `number` and returns it.

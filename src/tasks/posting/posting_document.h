@@ -30,14 +30,14 @@ struct DocumentType {
 struct Document {
     PostingOptions o;
     DocumentType type;
-    std::string rd;    // M_RD
-    std::string nrd;   // M_NRD
+    std::string rd;   // M_RD
+    std::string nrd;  // M_NRD
     JulianDay data = kEmptyDate;
-    std::string odb;   // M_ODB
+    std::string odb;  // M_ODB
     std::string odbiorca;
     std::string spz;
     double tez = 0;
-    bool retail = false;  // M_RD "SD " or J_SD
+    bool retail = false;    // M_RD "SD " or J_SD
     bool start_up = false;  // M_NAZWA "()": the start-up posting of a left-over buffer
     int station = 0;
 };

@@ -11,7 +11,8 @@
 namespace vq5::tasks::posting {
 
 void register_procedures(Procedures& procedures) {
-    procedures.add("REP_dow_WITH_d", [](Session& s, Args&) { return Value::logical(REP_DOW_WITH_D(s)); });
+    procedures.add("REP_dow_WITH_d",
+                   [](Session& s, Args&) { return Value::logical(REP_DOW_WITH_D(s)); });
     procedures.add("AUTO_GG", [](Session& s, Args& a) {
         const std::string warehouse = text_arg(a, 0);
         return Value::logical(AUTO_GG(s, warehouse.empty() ? ' ' : warehouse[0]));

@@ -125,13 +125,12 @@ void receipt(table::Area& as, const Document& d, const Line& l) {
 }
 
 // What a transfer carries from the source item to the same item of the target warehouse.
-constexpr const char* kCarried[] = {"NAZWA",  "JM",       "SWW",      "PKWIU",   "T_W_O_K",
-                                    "CENA_01", "CENA0",   "CENA_PZ",  "PODATEK0", "ODB",
-                                    "CENA",    "CENA2",   "CENAM",    "CENA2M",   "OP",
-                                    "ATEST",   "WAGA",    "WAGA_OPA", "PRODUCENT", "KOD13DISP",
-                                    "SUR",     "DATA",    "MAG1",     "INDEKS1"};
-constexpr const char* kExtras[] = {"WAGA", "WAGA_OPA", "PRODUCENT", "KOD13DISP",
-                                   "ATEST", "OP",      "SUR",       "DATA"};
+constexpr const char* kCarried[] = {
+    "NAZWA",    "JM",       "SWW",       "PKWIU",     "T_W_O_K", "CENA_01", "CENA0", "CENA_PZ",
+    "PODATEK0", "ODB",      "CENA",      "CENA2",     "CENAM",   "CENA2M",  "OP",    "ATEST",
+    "WAGA",     "WAGA_OPA", "PRODUCENT", "KOD13DISP", "SUR",     "DATA",    "MAG1",  "INDEKS1"};
+constexpr const char* kExtras[] = {"WAGA",  "WAGA_OPA", "PRODUCENT", "KOD13DISP",
+                                   "ATEST", "OP",       "SUR",       "DATA"};
 
 bool empty_value(const Value& v) {
     if (v.is_text()) return blank(v.as_text());
@@ -166,7 +165,8 @@ void transfer_target(Session& s, const Document& d, const Line& l,
         double cost = old_cost;
         if (d.o.duvo) {
             if (l.qty > 0 && stock >= 0) {
-                cost = stock + l.qty == 0 ? l.price : (stock * old_cost + l.qty * l.price) / (stock + l.qty);
+                cost = stock + l.qty == 0 ? l.price
+                                          : (stock * old_cost + l.qty * l.price) / (stock + l.qty);
             }
         } else if (stock == 0 && l.qty == 0) {
             cost = (old_cost + l.cost) / 2;
@@ -182,7 +182,8 @@ void transfer_target(Session& s, const Document& d, const Line& l,
         }
         if (!main_warehouse && has(as, "ODB")) {
             const Value odb = src("ODB");
-            if (odb.is_text() && (trim(odb.as_text()) != "#" || blank(text(as, "ODB")))) carry("ODB");
+            if (odb.is_text() && (trim(odb.as_text()) != "#" || blank(text(as, "ODB"))))
+                carry("ODB");
         }
         const bool keeps_price = contains(d.type.opis, "MM-") && number(as, "CENA") > 0;
         if ((!main_warehouse || number(as, "CENA") == 0) && !keeps_price) {

@@ -78,7 +78,8 @@ void card_customer(Session& s, Document& d) {
     table::Area& zo = select(s, kCustomerArea);
     if (!db::ADD_REC(s, kCustomerAppend)) return;
     put_text(zo, "ODB", kCard);
-    for (const char* f : {"NODB", "NODB1", "NODB2"}) put_text(zo, f, var_text(s, std::string("M_") + f));
+    for (const char* f : {"NODB", "NODB1", "NODB2"})
+        put_text(zo, f, var_text(s, std::string("M_") + f));
     put_text(zo, "KODB", var_text(s, "M_KODB"));
     put_text(zo, "MODB", var_text(s, "M_MODB"));
     put_text(zo, "UODB", var_text(s, "M_UODB"));
@@ -103,8 +104,10 @@ bool sorted_lines(Session& s, const Document& d, bool fixed_number) {
     const std::string& r = d.odbiorca;
     const std::string& opis = d.type.opis;
     return d.o.J_FA_SORT == "T" &&
-           (d.type.r_p == "R" || contains(r, "[1]") || contains(opis, "[1]") || contains(r, "[Z]")) &&
-           !fixed_number && !contains(opis, "~SORT") && !has(s.areas().area(kBufferArea), "ATRYBUT");
+           (d.type.r_p == "R" || contains(r, "[1]") || contains(opis, "[1]") ||
+            contains(r, "[Z]")) &&
+           !fixed_number && !contains(opis, "~SORT") &&
+           !has(s.areas().area(kBufferArea), "ATRYBUT");
 }
 
 // Step 5: the number. Drawn from the type's counter, or kept from M_NRD with the counter
@@ -224,8 +227,8 @@ std::optional<std::uint32_t> append_header(Session& s, Document& d) {
         odbiorc1 = "r.sym" + std::string(buf) + odbiorc1;
     }
     put_text(dowod, "ODBIORC1", odbiorc1);
-    for (const char* f : {"NODB1", "NODB2", "NIP_KRAJ", "KODB", "MODB", "UODB", "KIER", "NR_SAM",
-                          "TRANSPORT"}) {
+    for (const char* f :
+         {"NODB1", "NODB2", "NIP_KRAJ", "KODB", "MODB", "UODB", "KIER", "NR_SAM", "TRANSPORT"}) {
         put_text(dowod, f, v(std::string("M_") + f));
     }
     put_text(dowod, "OPERATOR", v("M_NR"));
@@ -304,9 +307,10 @@ bool append_line(Session& s, const Document& d, int line, std::string& lp, bool 
     put(dow, "DATA", Value::date(d.data));
     put_text(dow, "ODB", d.odb);
     put_text(dow, "LP", lp);
-    for (const char* f : {"MAG", "INDEKS", "NAZWA", "JM", "CENA0", "CENA", "NB", "ILOSC", "WARTOSC",
-                          "PODATEK0", "PODATEK", "NAZWA_EX", "PKWIU", "DOLAR_I", "NR_SERII",
-                          "NRPARTII", "UWAGI", "WYDANO", "WAGOWY", "W5_DATA", "W5_CZAS", "KOMU"}) {
+    for (const char* f : {"MAG",    "INDEKS",  "NAZWA",    "JM",       "CENA0",   "CENA",
+                          "NB",     "ILOSC",   "WARTOSC",  "PODATEK0", "PODATEK", "NAZWA_EX",
+                          "PKWIU",  "DOLAR_I", "NR_SERII", "NRPARTII", "UWAGI",   "WYDANO",
+                          "WAGOWY", "W5_DATA", "W5_CZAS",  "KOMU"}) {
         copy_field(dd, dow, f);
     }
     if (d.type.sale() && blank(text(dd, "NB"))) {
@@ -403,7 +407,8 @@ bool REP_DOW_WITH_D(Session& s) {
         bool has_return = false;
         std::string lp;
         int line = 0;
-        for ((void)select(s, kBufferArea).go_top(); !dd.eof(); (void)select(s, kBufferArea).skip()) {
+        for ((void)select(s, kBufferArea).go_top(); !dd.eof();
+             (void)select(s, kBufferArea).skip()) {
             const std::string key = text(dd, "MAG") + text(dd, "INDEKS");
             lock_probe(s, kStockArea, kProbe);
             const bool item_found = seek(s, kStockArea, key);

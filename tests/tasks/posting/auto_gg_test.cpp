@@ -21,12 +21,21 @@ constexpr double kEps = 1e-6;
 
 struct ReturnMonth : PostingMonth {
     ReturnMonth() {
-        item({{"MAG", T("2")}, {"INDEKS", T("A1")}, {"NAZWA", T("TOWAR A")}, {"ILOSC", N(1)},
-              {"CENA0", N(2.5)}, {"ATEST", T("ATEST-2")}});
+        item({{"MAG", T("2")},
+              {"INDEKS", T("A1")},
+              {"NAZWA", T("TOWAR A")},
+              {"ILOSC", N(1)},
+              {"CENA0", N(2.5)},
+              {"ATEST", T("ATEST-2")}});
     }
-    void outlet(const std::string& mag, const std::string& indeks, double stock, double cost = 2.5) {
-        item({{"MAG", T(mag)}, {"INDEKS", T(indeks)}, {"NAZWA", T("TOWAR " + indeks)},
-              {"ILOSC", N(stock)}, {"CENA0", N(cost)}, {"PODATEK0", T("23")}});
+    void outlet(const std::string& mag, const std::string& indeks, double stock,
+                double cost = 2.5) {
+        item({{"MAG", T(mag)},
+              {"INDEKS", T(indeks)},
+              {"NAZWA", T("TOWAR " + indeks)},
+              {"ILOSC", N(stock)},
+              {"CENA0", N(cost)},
+              {"PODATEK0", T("23")}});
     }
     // The buffer's lines as (INDEKS, ILOSC).
     std::vector<std::pair<std::string, double>> lines() {
@@ -169,7 +178,8 @@ TEST(AutoGG, SignOffReturnsEveryStockedOutletUnderANumberOfItsOwn) {
     std::set<std::string> headers;
     table::Area& dowod = m.area(kHeaderArea);
     for ((void)dowod.go_top(); !dowod.eof(); (void)dowod.skip()) {
-        headers.insert(dowod.table().text("RD") + dowod.table().text("NRD") + dowod.table().text("ODB"));
+        headers.insert(dowod.table().text("RD") + dowod.table().text("NRD") +
+                       dowod.table().text("ODB"));
     }
     EXPECT_EQ(headers, (std::set<std::string>{"GG        11-MAG   ", "GG        34-MAG   ",
                                               "GG        89-MAG   "}));

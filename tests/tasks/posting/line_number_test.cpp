@@ -23,17 +23,19 @@ TEST_P(LineNumber, FollowsThePreviousLine) {
     EXPECT_EQ(LP(GetParam().line, GetParam().previous), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineNumber,
-    ::testing::Values(Case{"first_line", 1, "", "  1"},
-                      Case{"two_digits", 42, " 41", " 42"},
-                      Case{"line_999", 999, "998", "999"},
-                      Case{"line_1000", 1000, "999", "99:"},
-                      Case{"line_1001", 1001, "99:", "99;"},
-                      Case{"last_byte_carries", 1300, "99\xFF", "9:0"},
-                      Case{"middle_byte_carries", 5000, "9\xFF\xFF", ":00"},
-                      Case{"first_byte_restarts", 9000, "\xFF\xFF\xFF", std::string("\x00" "00", 3)}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, LineNumber,
+                         ::testing::Values(Case{"first_line", 1, "", "  1"},
+                                           Case{"two_digits", 42, " 41", " 42"},
+                                           Case{"line_999", 999, "998", "999"},
+                                           Case{"line_1000", 1000, "999", "99:"},
+                                           Case{"line_1001", 1001, "99:", "99;"},
+                                           Case{"last_byte_carries", 1300, "99\xFF", "9:0"},
+                                           Case{"middle_byte_carries", 5000, "9\xFF\xFF", ":00"},
+                                           Case{"first_byte_restarts", 9000, "\xFF\xFF\xFF",
+                                                std::string("\x00"
+                                                            "00",
+                                                            3)}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(LineNumber, StaysInAscendingByteOrderPastLine999) {
     std::string lp;

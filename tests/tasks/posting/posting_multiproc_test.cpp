@@ -102,13 +102,15 @@ void wait_all(const std::vector<pid_t>& pids) {
     for (pid_t pid : pids) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "exit " << WEXITSTATUS(status);
     }
 }
 
 TEST(PostingStations, TwoStationsPostingOneTypeNeverShareANumber) {
     PostingMonth m;
-    m.type({{"RD", T("PZ ")}, {"OPIS", T("PRZYJECIE ZEWNETRZNE")}, {"R_P", T("P")}, {"S_Z", T("Z")}});
+    m.type(
+        {{"RD", T("PZ ")}, {"OPIS", T("PRZYJECIE ZEWNETRZNE")}, {"R_P", T("P")}, {"S_Z", T("Z")}});
     for (int line = 0; line < kLines; ++line) {
         m.item({{"MAG", T("1")}, {"INDEKS", T(item_code(line))}});
     }
@@ -170,8 +172,12 @@ TEST(PostingStations, AnItemHeldPastTheWaitKeepsItsStockWhileTheRestPosts) {
     }
     m.header("WZ ");
     for (const char* code : {"A1", "B2", "C3"}) {
-        m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T(code)},
-                {"ILOSC", N(4)}, {"CENA", N(2)}});
+        m.line({{"R_P", T("R")},
+                {"S_Z", T("S")},
+                {"MAG", T("1")},
+                {"INDEKS", T(code)},
+                {"ILOSC", N(4)},
+                {"CENA", N(2)}});
     }
     // Another station holds item B2 until the posting is done.
     int held[2], done[2];

@@ -19,19 +19,35 @@ constexpr double kEps = 1e-6;
 
 // A type, an item with stock and a one-line buffer for it.
 void sale_setup(PostingMonth& m, const std::string& rd = "FV ") {
-    m.type({{"RD", T(rd)}, {"OPIS", T("FAKTURA VAT")}, {"R_P", T("R")}, {"S_Z", T("S")},
+    m.type({{"RD", T(rd)},
+            {"OPIS", T("FAKTURA VAT")},
+            {"R_P", T("R")},
+            {"S_Z", T("S")},
             {"NRD", N(41)}});
-    m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"NAZWA", T("TOWAR A")}, {"ILOSC", N(10)},
-            {"CENA0", N(8)}, {"CENA", N(10)}, {"CENA2", N(12.3)}, {"PODATEK0", T("23")}});
+    m.item({{"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"NAZWA", T("TOWAR A")},
+            {"ILOSC", N(10)},
+            {"CENA0", N(8)},
+            {"CENA", N(10)},
+            {"CENA2", N(12.3)},
+            {"PODATEK0", T("23")}});
     m.header(rd);
 }
 
 TEST(Posting, GrossLineGivesItsValueAndNetAndVatToTheHeader) {
     PostingMonth m;
     sale_setup(m);
-    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"NAZWA", T("TOWAR A")}, {"NB", T("B")}, {"ILOSC", N(2)}, {"CENA", N(12.3)},
-            {"PODATEK", N(4.6)}, {"PODATEK0", T("23")}});
+    m.line({{"R_P", T("R")},
+            {"S_Z", T("S")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"NAZWA", T("TOWAR A")},
+            {"NB", T("B")},
+            {"ILOSC", N(2)},
+            {"CENA", N(12.3)},
+            {"PODATEK", N(4.6)},
+            {"PODATEK0", T("23")}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
 
     table::Area& dowod = m.area(kHeaderArea);
@@ -54,8 +70,12 @@ TEST(Posting, TheThousandthAndFollowingLinesAreNumberedByBytes) {
     PostingMonth m;
     sale_setup(m);
     for (int i = 0; i < 1001; ++i) {
-        m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-                {"ILOSC", N(0.001)}, {"CENA", N(1)}});
+        m.line({{"R_P", T("R")},
+                {"S_Z", T("S")},
+                {"MAG", T("1")},
+                {"INDEKS", T("A1")},
+                {"ILOSC", N(0.001)},
+                {"CENA", N(1)}});
     }
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_EQ(m.records(kLineArea), 1001u);
@@ -79,30 +99,51 @@ class PriceLevels : public ::testing::TestWithParam<LevelCase> {};
 TEST_P(PriceLevels, ListPriceLiesBetweenTheItemPriceAndItsMinimum) {
     PostingMonth m;
     m.s().vars().set("J_POZIOM", N(3));
-    m.type({{"RD", T("FV ")}, {"R_P", T("R")}, {"S_Z", T("S")}, {"POZIOM", N(GetParam().type_level)}});
-    m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"ILOSC", N(5)}, {"CENA", N(10)}, {"CENAM", N(8)}});
+    m.type(
+        {{"RD", T("FV ")}, {"R_P", T("R")}, {"S_Z", T("S")}, {"POZIOM", N(GetParam().type_level)}});
+    m.item(
+        {{"MAG", T("1")}, {"INDEKS", T("A1")}, {"ILOSC", N(5)}, {"CENA", N(10)}, {"CENAM", N(8)}});
     m.header("FV ");
-    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"NB", T("N")}, {"ILOSC", N(1)}, {"CENA", N(9.5)}});
+    m.line({{"R_P", T("R")},
+            {"S_Z", T("S")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"NB", T("N")},
+            {"ILOSC", N(1)},
+            {"CENA", N(9.5)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
-    EXPECT_NEAR(m.at(kLineArea, "FV        1  1").table().number("CENA_N"), GetParam().list_price, kEps);
+    EXPECT_NEAR(m.at(kLineArea, "FV        1  1").table().number("CENA_N"), GetParam().list_price,
+                kEps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PriceLevels,
-                         ::testing::Values(LevelCase{"level_1", 1, 10.00}, LevelCase{"level_2", 2, 9.00},
+                         ::testing::Values(LevelCase{"level_1", 1, 10.00},
+                                           LevelCase{"level_2", 2, 9.00},
                                            LevelCase{"level_3", 3, 8.00}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Posting, TransferAddsToTheTargetAtTheAveragePurchasePrice) {
     PostingMonth m;
     m.type({{"RD", T("MM ")}, {"OPIS", T("PRZESUNIECIE")}, {"R_P", T("M")}, {"S_Z", T("D")}});
-    m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"NAZWA", T("TOWAR A")}, {"ILOSC", N(5)},
-            {"CENA0", N(3)}, {"CENA", N(4)}});
-    m.item({{"MAG", T("3")}, {"INDEKS", T("A1")}, {"NAZWA", T("TOWAR A")}, {"ILOSC", N(10)},
+    m.item({{"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"NAZWA", T("TOWAR A")},
+            {"ILOSC", N(5)},
+            {"CENA0", N(3)},
+            {"CENA", N(4)}});
+    m.item({{"MAG", T("3")},
+            {"INDEKS", T("A1")},
+            {"NAZWA", T("TOWAR A")},
+            {"ILOSC", N(10)},
             {"CENA0", N(2)}});
     m.header("MM ", "3       ");
-    m.line({{"R_P", T("M")}, {"S_Z", T("D")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(5)}, {"CENA0", N(3)}, {"CENA", N(3)}});
+    m.line({{"R_P", T("M")},
+            {"S_Z", T("D")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(5)},
+            {"CENA0", N(3)},
+            {"CENA", N(3)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_NEAR(m.item_number("1A1", "ILOSC"), 0, kEps);
     EXPECT_NEAR(m.item_number("3A1", "ILOSC"), 15, kEps);
@@ -115,11 +156,21 @@ TEST(Posting, TransferAddsToTheTargetAtTheAveragePurchasePrice) {
 TEST(Posting, TransferIntoAWarehouseWithoutTheItemAddsIt) {
     PostingMonth m;
     m.type({{"RD", T("MM ")}, {"R_P", T("M")}, {"S_Z", T("D")}});
-    m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"NAZWA", T("TOWAR A")}, {"ILOSC", N(5)},
-            {"CENA0", N(3)}, {"CENA", N(4)}, {"ATEST", T("AT-7")}});
+    m.item({{"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"NAZWA", T("TOWAR A")},
+            {"ILOSC", N(5)},
+            {"CENA0", N(3)},
+            {"CENA", N(4)},
+            {"ATEST", T("AT-7")}});
     m.header("MM ", "4       ");
-    m.line({{"R_P", T("M")}, {"S_Z", T("D")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(2)}, {"CENA0", N(3)}, {"CENA", N(3)}});
+    m.line({{"R_P", T("M")},
+            {"S_Z", T("D")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(2)},
+            {"CENA0", N(3)},
+            {"CENA", N(3)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_NEAR(m.item_number("4A1", "ILOSC"), 2, kEps);
     EXPECT_EQ(m.at(kStockArea, "4A1").table().text("NAZWA"), "TOWAR A" + std::string(23, ' '));
@@ -141,8 +192,12 @@ TEST_P(CardSale, IsBookedOnTheCardCustomerUnlessTheCustomerIsPol) {
     m.s().vars().set("M_ODB", T(GetParam().customer));
     m.s().vars().set("M_SPZ", T("C"));
     m.s().vars().set("M_NODB", T("Jan Kowalski"));
-    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(1)}, {"CENA", N(10)}});
+    m.line({{"R_P", T("R")},
+            {"S_Z", T("S")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(1)},
+            {"CENA", N(10)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_EQ(m.area(kHeaderArea).table().text("ODB"), GetParam().booked_on);
     const bool card = std::string(GetParam().booked_on) == "POLKARD ";
@@ -154,7 +209,8 @@ TEST_P(CardSale, IsBookedOnTheCardCustomerUnlessTheCustomerIsPol) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CardSale,
                          ::testing::Values(CardCase{"pol_customer_kept", "POLMAR  ", "POLMAR  "},
-                                           CardCase{"other_customer_on_card", "KOWALSKI", "POLKARD "}),
+                                           CardCase{"other_customer_on_card", "KOWALSKI",
+                                                    "POLKARD "}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Posting, DezaNumberFreeIsKeptAndTakenIsMovedPastWithTheCounter) {
@@ -192,8 +248,12 @@ TEST_P(StockEffects, MoveTheItemOfTheLine) {
     m.type({{"RD", T("XX ")}, {"R_P", T(c.r_p)}, {"S_Z", T(c.s_z)}});
     m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"ILOSC", N(10)}, {"REZERWA0", N(5)}});
     m.header("XX ", "8       ");
-    m.line({{"R_P", T(c.r_p)}, {"S_Z", T(c.s_z)}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(3)}, {"CENA", N(2)}});
+    m.line({{"R_P", T(c.r_p)},
+            {"S_Z", T(c.s_z)},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(3)},
+            {"CENA", N(2)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_NEAR(m.item_number("1A1", "ILOSC"), c.stock_after, kEps);
     EXPECT_NEAR(m.item_number("1A1", "B_R_I"), c.issued, kEps);
@@ -222,8 +282,12 @@ TEST(Posting, ReceiptSetsLastReceiptAndPurchasePrice) {
     m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"CENA_PZ", N(4)}});
     m.header("PZ ", "DOST1   ");
     m.s().vars().set("M_TEZ", N(30));
-    m.line({{"R_P", T("P")}, {"S_Z", T("Z")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(6)}, {"CENA", N(5)}});
+    m.line({{"R_P", T("P")},
+            {"S_Z", T("Z")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(6)},
+            {"CENA", N(5)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     table::Table& as = m.at(kStockArea, "1A1").table();
     EXPECT_NEAR(as.number("CENA_PZ"), 5, kEps);
@@ -251,8 +315,12 @@ TEST_P(OpeningBalance, KeepsAnExistingLastPurchasePrice) {
     m.type({{"RD", T("BO ")}, {"R_P", T("P")}, {"S_Z", T("D")}});
     m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"CENA_PZ", N(GetParam().last_price_before)}});
     m.header("BO ");
-    m.line({{"R_P", T("P")}, {"S_Z", T("D")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(6)}, {"CENA", N(5)}});
+    m.line({{"R_P", T("P")},
+            {"S_Z", T("D")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(6)},
+            {"CENA", N(5)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_NEAR(m.item_number("1A1", "CENA_PZ"), GetParam().last_price_after, kEps);
     EXPECT_NEAR(m.item_number("1A1", "ILOSC"), 6, kEps);
@@ -261,7 +329,8 @@ TEST_P(OpeningBalance, KeepsAnExistingLastPurchasePrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpeningBalance,
-                         ::testing::Values(OpeningCase{"price_kept", 4, 4}, OpeningCase{"price_set", 0, 5}),
+                         ::testing::Values(OpeningCase{"price_kept", 4, 4},
+                                           OpeningCase{"price_set", 0, 5}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct SupplierCase {
@@ -278,8 +347,13 @@ TEST_P(SupplierCode, HashGoesOnlyIntoAnItemWithoutSupplier) {
     m.type({{"RD", T("PZ ")}, {"R_P", T("P")}, {"S_Z", T("Z")}});
     m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"ODB", T(GetParam().item_supplier)}});
     m.header("PZ ", "DOST1   ");
-    m.line({{"R_P", T("P")}, {"S_Z", T("Z")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(1)}, {"CENA", N(5)}, {"ODB", T(GetParam().line_supplier)}});
+    m.line({{"R_P", T("P")},
+            {"S_Z", T("Z")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(1)},
+            {"CENA", N(5)},
+            {"ODB", T(GetParam().line_supplier)}});
     EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
     EXPECT_EQ(m.at(kStockArea, "1A1").table().text("ODB"), GetParam().after);
 }
@@ -291,14 +365,53 @@ INSTANTIATE_TEST_SUITE_P(
                       SupplierCase{"supplier_over_supplier", "DOST9", "DOST1", "DOST1   "}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(Posting, SaleCorrectionTakesReturnedGoodsIntoTheWarehouseItsTypeNames) {
+    PostingMonth m;
+    m.type({{"RD", T("KFV")}, {"OPIS", T("KOREKTA MAG=5")}, {"R_P", T("K")}, {"S_Z", T("S")}});
+    m.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"ILOSC", N(10)}});
+    m.header("KFV");
+    m.s().vars().set("M_NB", T("B"));
+    m.line({{"R_P", T("K")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
+            {"NAZWA", T("TOWAR A")}, {"ILOSC", N(-2)}, {"CENA", N(12.3)}, {"PODATEK0", T("23")}});
+    m.line({{"R_P", T("K")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
+            {"ILOSC", N(1)}, {"CENA", N(12.3)}});
+    EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
+    // The returned line went to warehouse 5, whose item was made with gross and net prices.
+    EXPECT_NEAR(m.item_number("5A1", "ILOSC"), 2, kEps);
+    EXPECT_NEAR(m.item_number("5A1", "CENA2"), 12.3, kEps);
+    EXPECT_NEAR(m.item_number("5A1", "CENA"), 10, kEps);
+    EXPECT_NEAR(m.item_number("1A1", "ILOSC"), 9, kEps);
+    EXPECT_EQ(m.area(kBufferArea).table().text("MAG"), "5");
+}
+
+TEST(Posting, RetailDocumentWithAReturnIsMarked) {
+    PostingMonth m;
+    sale_setup(m, "SD ");
+    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
+            {"ILOSC", N(-1)}, {"CENA", N(10)}});
+    EXPECT_TRUE(REP_DOW_WITH_D(m.s()));
+    EXPECT_EQ(m.area(kHeaderArea).table().text("ZAP"), "S");
+    // A retail line without a price basis is gross.
+    ASSERT_TRUE(m.area(kLineArea).go_top().ok());
+    EXPECT_EQ(m.area(kLineArea).table().text("NB"), "B");
+}
+
 TEST(Posting, LineThatCannotBeAppendedIsLeftOutWithItsTotalsAndStock) {
     PostingMonth m;
     sale_setup(m);
     m.item({{"MAG", T("1")}, {"INDEKS", T("B2")}, {"ILOSC", N(10)}});
-    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(1)}, {"CENA", N(10)}});
-    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("B2")},
-            {"ILOSC", N(2)}, {"CENA", N(10)}});
+    m.line({{"R_P", T("R")},
+            {"S_Z", T("S")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(1)},
+            {"CENA", N(10)}});
+    m.line({{"R_P", T("R")},
+            {"S_Z", T("S")},
+            {"MAG", T("1")},
+            {"INDEKS", T("B2")},
+            {"ILOSC", N(2)},
+            {"CENA", N(10)}});
     // Another station holds the lines' table through the first line's whole wait (15 s on the
     // test's clock) and lets go before the second.
     auto other = m.db.open_other("26/03/dow.dbf");
@@ -324,8 +437,12 @@ TEST(Posting, LineThatCannotBeAppendedIsLeftOutWithItsTotalsAndStock) {
 TEST(Posting, HeaderThatCannotBeAppendedWritesNothingOfTheDocument) {
     PostingMonth m;
     sale_setup(m);
-    m.line({{"R_P", T("R")}, {"S_Z", T("S")}, {"MAG", T("1")}, {"INDEKS", T("A1")},
-            {"ILOSC", N(1)}, {"CENA", N(10)}});
+    m.line({{"R_P", T("R")},
+            {"S_Z", T("S")},
+            {"MAG", T("1")},
+            {"INDEKS", T("A1")},
+            {"ILOSC", N(1)},
+            {"CENA", N(10)}});
     auto other = m.db.open_other("26/03/dowod.dbf");
     ASSERT_TRUE(other->lock_file());
     EXPECT_FALSE(REP_DOW_WITH_D(m.s()));

@@ -36,8 +36,9 @@ class LeftBuffer : public ::testing::Test {
         auto dd = db.open_other("rob/d03.dbf", fs::ShareMode::exclusive);
         ASSERT_TRUE(dd->append_blank().ok());
         const std::pair<const char*, Value> line[] = {
-            {"RD", Value::text("WZ ")}, {"NRD", Value::text("      12")}, {"R_P", Value::text("R")},
-            {"S_Z", Value::text("S")},  {"MAG", Value::text("1")},         {"INDEKS", Value::text("A1")},
+            {"RD", Value::text("WZ ")},  {"NRD", Value::text("      12")},
+            {"R_P", Value::text("R")},   {"S_Z", Value::text("S")},
+            {"MAG", Value::text("1")},   {"INDEKS", Value::text("A1")},
             {"ILOSC", Value::number(2)}, {"CENA", Value::number(5)}};
         for (const auto& [f, v] : line) ASSERT_TRUE(dd->set(*dd->field_index(f), v).ok());
         ASSERT_TRUE(dd->close().ok());
