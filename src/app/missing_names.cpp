@@ -39,8 +39,6 @@ constexpr std::array kSystemNames = {
     "KAS_KANTY",
     "SCAL_ZO_ZD",
     "TOTAL_ALT_F2",
-    "AUTO_GG",
-    "REP_DOW_WITH_D",
     // tasks of the dispatch table
     "ROZODER_KOD13",
     "KOREKTY_KAM",

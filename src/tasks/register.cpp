@@ -10,6 +10,7 @@
 #include "tasks/egg_report.h"
 #include "tasks/egg_rules.h"
 #include "tasks/listing.h"
+#include "tasks/posting/posting_procedures.h"
 #include "tasks/update/update_register.h"
 
 namespace vq5::tasks {
@@ -61,6 +62,7 @@ void register_procedures(Procedures& procedures) {
         return Value();
     });
     update::register_update_tasks(procedures);
+    posting::register_procedures(procedures);
 }
 
 }  // namespace vq5::tasks

@@ -81,8 +81,20 @@ class Station {
 
     void keys(const std::string& keys) { run(tmux() + " send-keys -t t " + keys); }
 
-    // A demo data directory in the data folder.
-    void make_demo() { run(quote(std::string(VQ5_DEMO_PROGRAM)) + " " + quote(data().string()) + " >/dev/null"); }
+    // A demo data directory in the data folder (with what the task `for_task` needs).
+    void make_demo(const std::string& for_task = "") {
+        const std::string extra = for_task.empty() ? "" : " --for " + quote(for_task);
+        run(quote(std::string(VQ5_DEMO_PROGRAM)) + " " + quote(data().string()) + extra +
+            " >/dev/null");
+    }
+
+    // Python over the data folder with an independent reader: `code` sees dbfread, glob and
+    // the folder as `d`; what it prints.
+    std::string read_tables(const std::string& code) {
+        return run("/usr/bin/python3 -c " +
+                   quote("import dbfread,glob,sys; d=sys.argv[1]; " + code) + " " +
+                   quote(data().string()));
+    }
 
     // Ends the tmux session so that the station can be started again.
     void end_session() {

@@ -117,5 +117,43 @@ TEST(StationRun, StationKilledIsCleanedUpByTheNextStartsMaintenanceRun) {
     EXPECT_TRUE(slot_free(st)) << st.slots();
 }
 
+// The demo of the month-end return: the station runs the report and leaves; its sign-off
+// returns the stock of every warehouse but 2 (the demo's goods in 1, the outlets 3 and 4) to
+// warehouse 2 in one "GG " document each.
+TEST(StationRun, SignOffReturnsTheOutletsStock) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo("AUTO_GG");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+    const std::string result = st.read_tables(
+        "rows=lambda n: [r for f in glob.glob(d+'/*/*/'+n+'.dbf') for r in "
+        "dbfread.DBF(f, encoding='cp852')]; "
+        "gg=[r for r in rows('dowod') if r['RD'].strip()=='GG']; "
+        "outlets=[r['ILOSC'] for r in rows('as') if r['MAG'] in ('1','3','4')]; "
+        "print(len(gg), len(outlets), all(q==0 for q in outlets))");
+    EXPECT_EQ(result, "3 43 True\n");
+    EXPECT_TRUE(slot_free(st));
+}
+
+// The demo of a TRELBOK station's left-over buffer: the next start posts it as WZ 9001.
+TEST(StationRun, StartUpPostsTheBufferTheLastRunLeft) {
+    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread missing";
+    Station st;
+    st.make_demo("REP_dow_WITH_d");
+    st.start(true);
+    open_report(st);
+    st.keys("Escape");
+    EXPECT_EQ(st.exit_code(), 0);
+    const std::string result = st.read_tables(
+        "rows=lambda n: [r for f in glob.glob(d+'/*/*/'+n+'.dbf') for r in "
+        "dbfread.DBF(f, encoding='cp852')]; "
+        "print(len([r for r in rows('dowod') if r['RD'].strip()=='WZ' and r['NRD'].strip()=='9001']), "
+        "len([r for r in rows('dow') if r['RD'].strip()=='WZ' and r['NRD'].strip()=='9001']))");
+    EXPECT_EQ(result, "1 2\n");
+}
+
 }  // namespace
 }  // namespace vq5::e2e

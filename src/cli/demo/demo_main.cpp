@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/demo/demo_for_task.h"
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_old_layouts.h"
 #include "cli/demo/demo_task_inputs.h"
@@ -56,7 +57,9 @@ int demo_main(int argc, char** argv) {
     if (!write_demo_directory(*options, summary, error) ||
         (options->old_layouts && !write_old_layouts(options->dir, options->date, error)) ||
         (!options->for_task.empty() &&
-         !write_task_inputs(options->dir, options->date, options->for_task, error))) {
+         !(demo_task_name(options->for_task)
+               ? write_task_inputs(options->dir, options->date, options->for_task, error)
+               : write_for_task(options->dir, options->date, options->for_task, error)))) {
         std::cerr << "vq5_demo: " << error << "\n";
         return 1;
     }

@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "cli/demo/demo_for_task.h"
 #include "cli/demo/demo_task_inputs.h"
+#include "platform/runtime/text.h"
 
 namespace vq5::demo {
 
@@ -23,6 +25,21 @@ std::optional<JulianDay> parse_iso_date(const std::string& text) {
     return make_date(*y, *m, *d);
 }
 
+// Every name --for knows: the update tasks' and the posting's.
+std::vector<std::string> demo_task_list() {
+    std::vector<std::string> names = demo_task_names();
+    for (const DemoTask& t : demo_tasks()) names.emplace_back(t.name);
+    return names;
+}
+
+// The name as the program writes it, for a name given in any letter case.
+std::optional<std::string> demo_task_named(const std::string& given) {
+    for (const std::string& name : demo_task_list()) {
+        if (upper_az(name) == upper_az(given)) return name;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args, JulianDay today,
@@ -33,11 +50,14 @@ std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args,
         const std::string& a = args[i];
         const bool has_value = i + 1 < args.size();
         if (a == "--for") {
-            const std::optional<std::string> name =
-                has_value ? demo_task_name(args[i + 1]) : std::nullopt;
+            if (!has_value) {
+                error = "option --for needs a task name";
+                return std::nullopt;
+            }
+            const std::optional<std::string> name = demo_task_named(args[i + 1]);
             if (!name) {
-                error = "--for needs one of the names:";
-                for (const std::string& n : demo_task_names()) error += " " + n;
+                error = "--for knows the names:";
+                for (const std::string& n : demo_task_list()) error += " " + n;
                 return std::nullopt;
             }
             o.for_task = *name;

@@ -17,7 +17,7 @@ struct DemoOptions {
     std::uint32_t seed = 1;    // the same seed gives the same files
     bool real_size = false;    // 100,000 items and a million document lines (benchmarks)
     bool old_layouts = false;  // tables as a long-unmaintained installation has them
-    std::string for_task;      // an update task whose inputs are laid out (its dispatch name)
+    std::string for_task;      // the task whose files and switches are laid out as well
 };
 
 // The options, or nullopt with `error` set. Without --date the day is `today`.

@@ -34,6 +34,10 @@ bool is_company_area(table::Area& area) {
 }
 
 // The month-end stock return of every warehouse but 2, each posted when it holds anything.
+// AUTO_GG keeps the "GG " type locked from drawing the number until the posting has written
+// that warehouse's document, so a station signing off at the same moment finds it empty; a
+// warehouse that AUTO_GG could not prepare (the month has ended, the type held elsewhere) is
+// never posted, whatever the buffer still holds.
 void month_end_return(Session& s) {
     if (!FILE_X(s, "AUTO_GG.TXT")) return;
     const std::string hh = state::text_of(s.vars(), "HH");
@@ -45,13 +49,17 @@ void month_end_return(Session& s) {
     for (char warehouse = '1'; warehouse <= '9'; ++warehouse) {
         if (warehouse == '2') continue;
         Args args{Value::text(std::string(1, warehouse))};
-        (void)s.call("AUTO_GG", args);
+        const Value prepared = s.call("AUTO_GG", args);
         s.areas().select(kReturnArea);
         table::Area& lines = s.areas().current();
-        if (lines.in_use() && lines.go_top() && !lines.eof()) {
+        if (prepared.is_logical() && prepared.as_logical() && lines.in_use() && lines.go_top() &&
+            !lines.eof()) {
             const std::optional<int> qty = lines.table().field_index("ILOSC");
             const Value v = qty ? lines.table().get(*qty) : Value();
-            if (v.is_number() && v.as_number() != 0) (void)s.call("REP_DOW_WITH_D");
+            if (v.is_number() && v.as_number() != 0) {
+                s.vars().set("DRUK_F", Value::logical(true));
+                (void)s.call("REP_DOW_WITH_D");
+            }
         }
         s.areas().select(kReturnArea);
     }

@@ -1,15 +1,22 @@
 #include "db/start_up/init_dbf.h"
 
+#include <cstdio>
+
+#include "db/catalog/catalog_station.h"
 #include "db/maintenance/init_ntx.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/step_support.h"
+#include "db/primitives/text_files.h"
 #include "db/sign_on/company_table.h"
 #include "db/start_up/init_dbf_steps.h"
 #include "db/start_up/nowe_dd.h"
 #include "platform/fs/file_ops.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
+#include "state/station.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -97,18 +104,41 @@ void link_buffer_to_stock(Session& s) {
     (void)dd.go_top();
 }
 
-// A buffer left from the last run of a TRELBOK installation is posted as a document first.
+// A buffer left from the last run of a TRELBOK installation is posted as a document before
+// the buffer is made anew, so that a station's unposted document is never deleted unposted.
+// The lines name the document the station was preparing; one without a number takes the
+// type's next. When the posting cannot write it all, the buffer is kept beside under a dated
+// name for the people to look at.
 void post_left_buffer(Session& s) {
-    table::Area& dd = s.areas().area(kStationBuffer);
-    if (!dd.in_use() || dd.eof() || !contains(upper_az(company_text(s, "NODB")), "TRELBOK")) return;
-    s.vars().set("KLUCZ", Value::number(0));
-    s.vars().set("DRUK_F", Value::logical(true));
-    s.vars().set("M_NAZWA", Value::text("()"));
-    s.call("REP_dow_WITH_d");
-    s.vars().set("M_NAZWA", Value::text(""));
+    if (!contains(upper_az(company_text(s, "NODB")), "TRELBOK")) return;
+    const std::string file =
+        document_buffer_file(state::station_number(s.vars()), FILE_X(s, "C:\\ROB.TXT"));
+    if (!fs::file_exists(s.paths(), file + ".dbf")) return;
     s.areas().select(kStationBuffer);
-    NOWE_DD(s);
-    link_buffer_to_stock(s);
+    if (!NET_USE(s, file, "dd", true, 1)) return;
+    table::Area& dd = s.areas().current();
+    if (dd.eof()) {
+        (void)s.areas().close(kStationBuffer);
+        return;
+    }
+    const std::string rd = dd.table().text("RD");
+    const std::string nrd = dd.table().text("NRD");
+    if (!trim(rd).empty()) s.vars().set("M_RD", Value::text(rd));
+    if (!trim(nrd).empty()) s.vars().set("M_NRD", Value::text(nrd));
+    s.vars().set("KLUCZ", Value::number(0));
+    s.vars().set("DRUK_F", Value::logical(!trim(nrd).empty()));
+    s.vars().set("M_NAZWA", Value::text("()"));
+    const Value posted = s.call("REP_dow_WITH_d");
+    s.vars().set("M_NAZWA", Value::text(""));
+    (void)s.areas().close(kStationBuffer);
+    if (posted.is_logical() && posted.as_logical()) return;
+    const int now = s.clock().seconds_of_day();
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d%02d%02d", now / 3600, now / 60 % 60, now % 60);
+    const std::string kept = file + "_" + format_yyyymmdd(s.clock().today()) + "_" + time + ".dbf";
+    if (fs::rename_file(s.paths(), file + ".dbf", kept)) {
+        log_error(s, "Niezaksiegowany bufor " + file + ".dbf zachowany jako " + kept);
+    }
 }
 
 // A handheld export run: the export, then the end of the run (the sign-off follows).
@@ -159,16 +189,15 @@ bool INIT_DBF(Session& s, std::string_view folder) {
     if (o != Outcome::go_on) return o == Outcome::handed_over && result;
     if (!release_company(run)) end_run(s);
 
-    s.areas().select(kStationBuffer);
-    if (!NOWE_DD(s)) return false;
-
     o = open_documents(run, result);
     if (o != Outcome::go_on) return o == Outcome::handed_over && result;
+    post_left_buffer(s);
+    s.areas().select(kStationBuffer);
+    if (!NOWE_DD(s)) return false;
     run_start_up_jobs(run);
 
     s.areas().select(kStationBuffer);
     link_buffer_to_stock(s);
-    post_left_buffer(s);
     export_to_handheld(s);
     if (!run_exchange_rates(run)) return false;
     if (fs::file_exists(s.paths(), "ROB0\\GAZETKA1.DBF") && FILE_X(s, "GAZETKA1.TXT")) {

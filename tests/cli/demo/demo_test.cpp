@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/demo/demo_for_task.h"
 #include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -181,6 +182,12 @@ TEST_F(DemoDirectory, AnIndependentReaderReadsCompanyAndItems) {
     EXPECT_EQ(*items, std::to_string(summary.items) + "|1|JA000001|2026-03-01\n");
 }
 
+TEST_F(DemoDirectory, ATaskItDoesNotKnowIsNamed) {
+    std::string error;
+    EXPECT_FALSE(write_for_task(tree.root(), options_for(tree).date, "REP_XYZ", error));
+    EXPECT_EQ(error, "no demo for REP_XYZ");
+}
+
 struct ArgsCase {
     std::vector<std::string> args;
     bool ok;
@@ -196,7 +203,8 @@ TEST_P(DemoArgs, AreReadOrRefused) {
     ASSERT_EQ(o.has_value(), c.ok) << error;
     if (o) {
         EXPECT_EQ(o->dir + " " + std::to_string(o->seed) + " " + (o->real_size ? "real" : "demo") +
-                      " " + format_yyyymmdd(o->date) + (o->old_layouts ? " old" : ""),
+                      " " + format_yyyymmdd(o->date) + (o->old_layouts ? " old" : "") +
+                      (o->for_task.empty() ? "" : " for:" + o->for_task),
                   c.expected);
     } else {
         EXPECT_EQ(error, c.expected);
@@ -211,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  "d 42 real 20251231"},
         ArgsCase{{"d", "--old-layouts"}, true, "d 1 demo 20260520 old"},
+        ArgsCase{{"d", "--for", "AUTO_GG"}, true, "d 1 demo 20260520 for:AUTO_GG"},
+        ArgsCase{{"d", "--for"}, false, "option --for needs a task name"},
         ArgsCase{{}, false, "no directory given"},
         ArgsCase{{"d", "e"}, false, "more than one directory given"},
         ArgsCase{{"d", "--date", "2025-02-30"}, false, "not a date (YYYY-MM-DD): 2025-02-30"},

@@ -526,12 +526,16 @@ TEST_F(SignOnTest, SignOffRunsTheMonthEndReturnNearTheEndOfThePeriod) {
             warehouses += a.at(0).as_text();
             s.areas().select(4);
             (void)s.areas().use(station.path("ret.dbf"), "RET", fs::ShareMode::exclusive);
-            (void)s.areas().current().set("ILOSC", Value::number(a[0].as_text() == "5" ? 3 : 0));
-            return Value::logical(true);
+            // Warehouse 5 has stock; warehouse 7 leaves a line but could not be prepared.
+            const std::string w = a[0].as_text();
+            (void)s.areas().current().set("ILOSC", Value::number(w == "5" ? 3 : w == "7" ? 4 : 0));
+            return Value::logical(w != "7");
         });
         station.s().procedures().add("REP_DOW_WITH_D", [&](Session& s, Args&) {
             EXPECT_EQ(s.vars().get("M_RD").as_text(), "GG ");
             EXPECT_EQ(s.vars().get("M_NRD").as_text(), "       1");
+            // The number AUTO_GG drew is the document's.
+            EXPECT_TRUE(s.vars().get("DRUK_F").as_logical());
             ++posted;
             return Value::logical(true);
         });

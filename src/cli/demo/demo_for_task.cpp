@@ -1,0 +1,169 @@
+#include "cli/demo/demo_for_task.h"
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "cli/demo/demo_generator.h"
+#include "db/catalog/catalog_station.h"
+#include "db/catalog/catalog_stock_items.h"
+#include "platform/runtime/text.h"
+#include "platform/table/work_areas.h"
+
+namespace vq5::demo {
+
+namespace {
+
+// The outlet warehouses the month-end return empties, with the stock each holds of the
+// month's first items.
+constexpr std::pair<char, double> kOutlets[] = {{'3', 6}, {'4', -2}};
+constexpr int kOutletItems = 3;
+
+bool failed(std::string& error, const std::string& what, const table::TableError& e) {
+    error = what + ": " + e.message();
+    return false;
+}
+
+bool touch(const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) error = "cannot write " + file.string();
+    return static_cast<bool>(out);
+}
+
+std::string month_path(const std::string& dir, JulianDay date) {
+    std::string month = month_folder(date);
+    month[2] = '/';
+    return dir + "/" + month + "/";
+}
+
+// The month's stock table with its index files, alone.
+bool open_stock(table::WorkAreas& areas, const std::string& month, JulianDay date,
+                std::string& error) {
+    if (table::Status s = areas.use(month + "as.dbf", "as", fs::ShareMode::exclusive); !s) {
+        return failed(error, "cannot open " + month + "as.dbf", s.error());
+    }
+    db::Site site = demo_site(date);
+    for (const table::Field& f : areas.current().table().fields()) site.table_fields.insert(f.name);
+    for (const db::IndexFile& ix : db::stock_item_indexes(site)) {
+        const std::string path = month + ix.file + ".ntx";
+        if (!std::filesystem::exists(path)) continue;
+        if (table::Status s = areas.current().open_index(path); !s) {
+            return failed(error, "cannot open " + path, s.error());
+        }
+    }
+    return true;
+}
+
+// AUTO_GG.TXT, and outlet warehouses holding stock of the month's first items: signing off
+// near the end of the month returns it to warehouse 2.
+bool month_end_return(const std::string& dir, JulianDay date, std::string& error) {
+    if (!touch(std::filesystem::path(dir) / "AUTO_GG.TXT", error)) return false;
+    const std::string month = month_path(dir, date);
+    table::WorkAreas areas;
+    if (!open_stock(areas, month, date, error)) return false;
+    table::Area& as = areas.current();
+    std::vector<std::vector<Value>> items;
+    (void)as.set_order(0);
+    for ((void)as.go_top(); !as.eof() && static_cast<int>(items.size()) < kOutletItems;
+         (void)as.skip()) {
+        std::vector<Value> record;
+        for (int i = 0; i < as.table().field_count(); ++i) record.push_back(as.table().get(i));
+        items.push_back(std::move(record));
+    }
+    const int mag = *as.table().field_index("MAG");
+    const int stock = *as.table().field_index("ILOSC");
+    for (const auto& [outlet, quantity] : kOutlets) {
+        for (const std::vector<Value>& record : items) {
+            if (table::Status s = as.append_blank(); !s)
+                return failed(error, "cannot add to as", s.error());
+            for (int i = 0; i < static_cast<int>(record.size()); ++i)
+                (void)as.set(i, record[static_cast<std::size_t>(i)]);
+            (void)as.set(mag, Value::text(std::string(1, outlet)));
+            (void)as.set(stock, Value::number(quantity, 3));
+        }
+    }
+    return areas.close_all().ok();
+}
+
+// A TRELBOK installation whose station 1 left a delivery note in its buffer: the next start
+// posts it before the buffer is made anew.
+bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
+    {
+        table::WorkAreas areas;
+        if (table::Status s = areas.use(dir + "/firma.dbf", "firma", fs::ShareMode::exclusive);
+            !s) {
+            return failed(error, "cannot open firma.dbf", s.error());
+        }
+        (void)areas.current().set("NODB", Value::text("HURTOWNIA TRELBOK"));
+        if (!areas.close_all().ok()) return false;
+    }
+    const std::string month = month_path(dir, date);
+    std::vector<std::vector<Value>> items;
+    {
+        table::WorkAreas areas;
+        if (!open_stock(areas, month, date, error)) return false;
+        table::Area& as = areas.current();
+        for ((void)as.go_top(); !as.eof() && items.size() < 2; (void)as.skip()) {
+            items.push_back({as.table().get("INDEKS"), as.table().get("NAZWA"),
+                             as.table().get("JM"), as.table().get("CENA"),
+                             as.table().get("PODATEK0")});
+        }
+        (void)areas.close_all();
+    }
+    std::filesystem::create_directories(dir + "/rob");
+    const std::string buffer = dir + "/" + db::document_buffer_file(1, false) + ".dbf";
+    std::string posix = buffer;
+    for (char& c : posix) c = c == '\\' ? '/' : c;
+    if (table::Status s = table::create_table(
+            posix, db::layout_fields(db::document_buffer_layout(), demo_site(date)));
+        !s) {
+        return failed(error, "cannot create " + posix, s.error());
+    }
+    table::WorkAreas areas;
+    if (table::Status s = areas.use(posix, "dd", fs::ShareMode::exclusive); !s) {
+        return failed(error, "cannot open " + posix, s.error());
+    }
+    table::Area& dd = areas.current();
+    int lp = 0;
+    for (const std::vector<Value>& item : items) {
+        (void)dd.append_blank();
+        const std::pair<const char*, Value> fields[] = {
+            {"R_P", Value::text("R")},
+            {"S_Z", Value::text("S")},
+            {"RD", Value::text("WZ ")},
+            {"NRD", Value::text("    9001")},
+            {"DATA", Value::date(date)},
+            {"MAG", Value::text("1")},
+            {"LP", Value::text(pad_left(std::to_string(++lp), 3))},
+            {"INDEKS", item[0]},
+            {"NAZWA", item[1]},
+            {"JM", item[2]},
+            {"CENA", item[3]},
+            {"PODATEK0", item[4]},
+            {"NB", Value::text("N")},
+            {"ILOSC", Value::number(2, 3)}};
+        for (const auto& [f, v] : fields) (void)dd.set(f, v);
+    }
+    return areas.close_all().ok();
+}
+
+}  // namespace
+
+const std::vector<DemoTask>& demo_tasks() {
+    static const std::vector<DemoTask> tasks = {
+        {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
+        {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
+    };
+    return tasks;
+}
+
+bool write_for_task(const std::string& dir, JulianDay date, const std::string& name,
+                    std::string& error) {
+    const std::string upper = upper_az(name);
+    if (upper == "AUTO_GG") return month_end_return(dir, date, error);
+    if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
+    error = "no demo for " + name;
+    return false;
+}
+
+}  // namespace vq5::demo
