@@ -15,6 +15,7 @@
 #include "db/primitives/rec_lock.h"
 #include "db/sign_on/company_table.h"
 #include "db/start_up/init_dbf.h"
+#include "db/start_up/left_buffer.h"
 #include "db/start_up/nowe_dd.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
@@ -52,6 +53,7 @@ struct Step {
 // documents.
 bool station_buffers_step(Session& s, std::string_view) {
     s.vars().set("BYLO_INDEKSOWANIE", Value::logical(true));
+    keep_left_buffer_aside(s);
     s.areas().select(kStationBuffer);
     return NOWE_DD(s) && create_settlement_buffer(s);
 }

@@ -10,6 +10,7 @@
 #include "db/primitives/text_files.h"
 #include "db/sign_on/company_table.h"
 #include "db/start_up/init_dbf_steps.h"
+#include "db/start_up/left_buffer.h"
 #include "db/start_up/nowe_dd.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/date.h"
@@ -102,43 +103,6 @@ void link_buffer_to_stock(Session& s) {
     if (s.areas().find("as")) (void)dd.add_relation("as", "mag+indeks");
     (void)dd.table().unlock();
     (void)dd.go_top();
-}
-
-// A buffer left from the last run of a TRELBOK installation is posted as a document before
-// the buffer is made anew, so that a station's unposted document is never deleted unposted.
-// The lines name the document the station was preparing; one without a number takes the
-// type's next. When the posting cannot write it all, the buffer is kept beside under a dated
-// name for the people to look at.
-void post_left_buffer(Session& s) {
-    if (!contains(upper_az(company_text(s, "NODB")), "TRELBOK")) return;
-    const std::string file =
-        document_buffer_file(state::station_number(s.vars()), FILE_X(s, "C:\\ROB.TXT"));
-    if (!fs::file_exists(s.paths(), file + ".dbf")) return;
-    s.areas().select(kStationBuffer);
-    if (!NET_USE(s, file, "dd", true, 1)) return;
-    table::Area& dd = s.areas().current();
-    if (dd.eof()) {
-        (void)s.areas().close(kStationBuffer);
-        return;
-    }
-    const std::string rd = dd.table().text("RD");
-    const std::string nrd = dd.table().text("NRD");
-    if (!trim(rd).empty()) s.vars().set("M_RD", Value::text(rd));
-    if (!trim(nrd).empty()) s.vars().set("M_NRD", Value::text(nrd));
-    s.vars().set("KLUCZ", Value::number(0));
-    s.vars().set("DRUK_F", Value::logical(!trim(nrd).empty()));
-    s.vars().set("M_NAZWA", Value::text("()"));
-    const Value posted = s.call("REP_dow_WITH_d");
-    s.vars().set("M_NAZWA", Value::text(""));
-    (void)s.areas().close(kStationBuffer);
-    if (posted.is_logical() && posted.as_logical()) return;
-    const int now = s.clock().seconds_of_day();
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", now / 3600, now / 60 % 60, now % 60);
-    const std::string kept = file + "_" + format_yyyymmdd(s.clock().today()) + "_" + time + ".dbf";
-    if (fs::rename_file(s.paths(), file + ".dbf", kept)) {
-        log_error(s, "Niezaksiegowany bufor " + file + ".dbf zachowany jako " + kept);
-    }
 }
 
 // A handheld export run: the export, then the end of the run (the sign-off follows).

@@ -1,6 +1,7 @@
 // The start-up of a TRELBOK station whose last run left lines in its document buffer: they
 // are posted as a document before the buffer is made anew, and a buffer that could not be
-// posted is kept beside under a dated name instead of being deleted.
+// posted is kept beside under a dated name instead of being deleted, as the maintenance run
+// keeps it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "db/catalog/catalog_station.h"
 #include "db/primitives/net_use.h"
 #include "db/start_up/init_dbf.h"
+#include "db/start_up/left_buffer.h"
 #include "db/start_up_fixture.h"
 #include "state/first_values.h"
 #include "tasks/register.h"
@@ -101,6 +103,15 @@ TEST_F(LeftBuffer, ThatCannotBePostedIsKeptUnderADatedName) {
     EXPECT_EQ(db.records_in("rob/d03_20260315_120037.dbf"), 1u);
     EXPECT_NE(db.tree().read("bledy.txt").find("rob\\d03_20260315_120037.dbf"), std::string::npos);
     EXPECT_TRUE(area(4).eof());
+}
+
+// The maintenance run makes the station's buffers anew before it rebuilds the documents, so it
+// cannot post them: it keeps them aside rather than empty them.
+TEST_F(LeftBuffer, TheMaintenanceRunKeepsItAsideInsteadOfEmptyingIt) {
+    db::keep_left_buffer_aside(db.s());
+    EXPECT_FALSE(db.tree().exists("rob/d03.dbf"));
+    EXPECT_EQ(db.records_in("rob/d03_20260315_120037.dbf"), 1u);
+    EXPECT_NE(db.tree().read("bledy.txt").find("rob\\d03_20260315_120037.dbf"), std::string::npos);
 }
 
 }  // namespace
