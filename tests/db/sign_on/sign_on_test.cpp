@@ -440,13 +440,14 @@ TEST_F(SignOnTest, CompanyUpgradeOnAFullDiskLeavesTheOldTableAsItWas) {
 // upgrade neither overwrites it nor gives up on it, but keeps it aside and goes on.
 TEST_F(SignOnTest, CompanyUpgradeKeepsANewTableAnEarlierRunLeftAndGoesOn) {
     make_company(db.path("firma.dbf"), slots_with({}), "Hurtownia");
-    db.tree().file("firma$01.dbf", "half");
+    const std::string half(48, 'h');  // its header and a little more, then the kill
+    db.tree().file("firma$01.dbf", half);
     EXPECT_EQ(in_net("3"), 1);
     ASSERT_TRUE(db.s().areas().close_all().ok());
     EXPECT_EQ(rtrim(company_field(db.path("firma.dbf"), "NODB")), "Hurtownia");
     EXPECT_EQ(db.tree().names_in(""),
               (std::vector<std::string>{"bledy.txt", "firma$01_20260315_120037.dbf", "firma.dbf"}));
-    EXPECT_EQ(db.tree().read("firma$01_20260315_120037.dbf"), "half");
+    EXPECT_EQ(db.tree().read("firma$01_20260315_120037.dbf"), half);
     EXPECT_NE(db.tree().read("bledy.txt").find("firma$01.dbf"), std::string::npos);
 }
 
