@@ -77,6 +77,7 @@ bool MEDIT(Session& s, std::string_view file) {
         if (e.pdf_pending) {
             save_text(e);
             Args args{Value::text(e.file)};
+            // the text is saved already; a PDF that fails is only a missing copy
             (void)s.call("PDF_KELVAN", args);
             e.pdf_pending = false;
         }

@@ -76,6 +76,7 @@ std::string TWORZ_PDF(Session& s, std::string_view name) {
     const std::string plik = state::text_of(s.vars(), "PLIK");
     std::optional<std::string> report = read_file(s, plik);
     if (!report) return {};
+    // a folder that cannot be made shows up as the PDF that cannot be written
     (void)fs::make_folders(s.paths(), "PDF");
 
     // A report for an Epson printer gets the PCL headers the writer reads as fonts. Only

@@ -91,6 +91,7 @@ bool FILETOPRINTER(Session& s, std::string_view file, const Value& from_text,
         Args args{Value::text(std::string(file)), Value::text(destination.name),
                   Value::number(margin), Value::number(static_cast<double>(from)),
                   Value::number(static_cast<double>(to))};
+        // the page printer says itself what went wrong
         (void)s.call(kPagePrinterProcedure, args);
         return true;
     }

@@ -50,6 +50,7 @@ bool print_file_raw(Session& s, const Args& a) {
 void register_print_procedures(Procedures& procedures) {
     procedures.add("DRUKOWAC", [](Session& s, Args&) { return Value::logical(DRUKOWAC(s)); });
     procedures.add("MOJSET_LPT", [](Session& s, Args&) {
+        // the choice of printer port is kept by MOJSET_LPT; nothing to pass on
         (void)MOJSET_LPT(s);
         return Value::logical(true);
     });

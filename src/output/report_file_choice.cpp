@@ -13,6 +13,7 @@ constexpr std::size_t kExtensionLength = 4;
 // Gone after the attempt: deleted now, or not there to begin with.
 bool cleared(const Session& s, std::string_view name) {
     if (!fs::file_exists(s.paths(), name)) return true;
+    // whether it went is asked next
     (void)fs::delete_file(s.paths(), name);
     return !fs::file_exists(s.paths(), name);
 }

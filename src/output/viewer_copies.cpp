@@ -35,6 +35,7 @@ bool take_target_name(ViewerState& v, Copy kind) {
         Value name = Value::text(v.plik_wyn);
         const char* label =
             kind == Copy::text ? "Skopiowac do pliku TXT:" : "Kopiowac do pliku DBF:";
+        // Esc keeps the name offered
         (void)status_line_prompt(console, {{0, label, &name, "@!"}});
         v.plik_wyn = name.as_text();
     }
@@ -62,8 +63,10 @@ void flush_tables(Session& s) {
 
 // Step 4: the file shown into the TXT folder; the target, or empty when it failed.
 std::string copy_into_text_folder(ViewerState& v) {
+    // a missing folder shows up as the copy that fails below
     (void)fs::make_folders(v.s.paths(), kTextFolder);
     std::string target = text_copy_target(v.plik_wyn);
+    // the old copy may be gone already; KOP_TXT writes it anew
     (void)fs::delete_file(v.s.paths(), target);
     if (KOP_TXT(v.s, v.file, target)) return target;
     ui::OKNO_(v.s.console(), "Nie skopiowano do " + target, Value::number(kFailedSeconds));
@@ -76,6 +79,7 @@ void copy_text(ViewerState& v, Copy kind) {
     if (!target.empty()) {
         if (kind == Copy::editor) {
             Args args{Value::text(target)};
+            // the copy is written already; the editor speaks for itself
             (void)v.s.call("MEDIT", args);
         } else {
             ui::OKNO_(v.s.console(), "Skopiowano do " + target, Value::number(kCopiedSeconds));
@@ -93,6 +97,7 @@ bool copy_table_to(Session& s, table::Area& area, const std::string& name) {
     const int order = area.order();
     table::Scope scope;
     scope.condition = [](const table::Table& t) { return !t.deleted(); };
+    // moves within a read-only area: nothing to lose, the copy's own status is what counts
     (void)area.set_order(0);
     const table::Status copied = table::copy_to(area, path.value(), {}, scope, &s.clock());
     (void)area.set_order(order);
@@ -135,6 +140,7 @@ void copy_current_table(ViewerState& v) {
 }
 
 void request_pdf(ViewerState& v) {
+    // a request that cannot be written means no PDF on leaving; the viewer goes on
     (void)KOP_TXT(v.s, v.file, pdf_request_name(v.s));
     v.s.console().keyboard(std::vector<int>{key::kEsc});
 }

@@ -14,6 +14,7 @@ struct ViewerKey {
 };
 
 void calculator(ViewerState& v) {
+    // the calculator changes no data
     (void)v.s.call("KALK");
 }
 

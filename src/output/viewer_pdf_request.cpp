@@ -47,9 +47,11 @@ void make_requested_pdf(Session& s, std::string_view file) {
     if (!pdf_on_leaving_enabled(s) || !fs::file_exists(s.paths(), file)) return;
     const std::string request = pdf_request_name(s);
     if (!db::FILE_X(s, request)) return;
+    // the request file may be gone already
     (void)fs::delete_file(s.paths(), request);
     const PlikFor plik(s.vars(), file);
     Args args{Value::text(std::string(file))};
+    // the report itself is kept; a PDF that fails is only a missing copy
     (void)s.call("PDF_KELVAN", args);
 }
 

@@ -27,6 +27,7 @@ std::string line_number(const std::string& numbers, std::size_t which) {
 }
 
 void print_file(Session& s, Args args) {
+    // the printer procedure says itself what went wrong
     (void)s.call("FILETOPRINTER", args);
 }
 
@@ -68,6 +69,7 @@ void print_line_range(ViewerState& v) {
             const std::string copy = print_copy_name(v.file);
             Args range{Value::text(v.file), Value::text(copy), Value::text(from_text),
                        Value::text(to_text)};
+            // a copy that fails leaves nothing to print; the user sees no page come out
             (void)v.s.call("COPY_TXT", range);
             print_file(v.s, {Value::text(copy)});
         }
@@ -83,6 +85,7 @@ void print_after_blank_lines(ViewerState& v) {
     if (printer_accepted(v.s)) {
         const std::string copy = print_copy_name(v.file);
         Args copy_args{Value::text(v.file), Value::text(copy), blank_lines};
+        // a copy that fails leaves nothing to print; the user sees no page come out
         (void)v.s.call("COPY_TXT", copy_args);
         print_file(v.s, {Value::text(copy)});
     }

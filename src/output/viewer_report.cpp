@@ -25,6 +25,7 @@ class ReportRedirect {
   public:
     explicit ReportRedirect(LineOutput& out) : out_(out) {}
     ~ReportRedirect() {
+        // the output goes back to the screen either way
         if (out_.redirected()) (void)out_.end_redirect();
     }
     ReportRedirect(const ReportRedirect&) = delete;
@@ -49,6 +50,7 @@ bool write_report(Session& s, std::string_view procedure, const std::string& fil
     Console& console = s.console();
     // rob\ and raporty\ are made by the first report written there.
     if (const std::string folder = folder_of(file); !folder.empty()) {
+        // a missing folder shows up as the report that cannot be written
         (void)fs::make_folders(s.paths(), folder);
     }
     const fs::Result<std::string> path = s.paths().resolve(file);
@@ -63,6 +65,7 @@ bool write_report(Session& s, std::string_view procedure, const std::string& fil
     }
     const std::size_t count = std::min(extra.size(), kMaxReportArguments);
     Args args(extra.begin(), extra.begin() + static_cast<std::ptrdiff_t>(count));
+    // the report procedure shows its own messages
     (void)s.call(procedure, args);
     std::copy_n(args.begin(), std::min(args.size(), count), extra.begin());
     const fs::Status written = redirect.end();
