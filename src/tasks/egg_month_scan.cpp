@@ -65,6 +65,7 @@ class MonthScope {
         : areas_(areas), caller_(areas.current_number()), archive_(archive) {}
     ~MonthScope() {
         if (archive_) {
+            // read-only archive months: nothing to lose on close
             (void)areas_.close(kArchiveHeadersArea);
             (void)areas_.close(kArchiveLinesArea);
         }
@@ -85,6 +86,7 @@ bool open_month_table(Session& s, std::string_view month, std::string_view table
     const std::string name = std::string(month) + "\\" + std::string(table);
     const std::string index_name = std::string(month) + "\\" + std::string(index);
     Console& c = s.console();
+    // the area held only an archive month read before; it is opened anew below
     (void)s.areas().close(area);
     if (!db::FILE_X(s, name + ".dbf")) {
         ui::OKNO_(c, "Brak pliku " + name, kLeftStanding);
@@ -277,6 +279,7 @@ bool MIESIACE_JAJ(Session& s, JulianDay from, JulianDay to) {
         const std::string dmy = format_dmy(day);
         const std::string month = dmy.substr(8, 2) + "\\" + dmy.substr(3, 2);
         s.console().say(kStatusRow, 0, month + "  Miesiace_JAJ");
+        // a key only cuts the pause short
         (void)s.console().wait_key_for(kMonthPauseSeconds);
         Procedures::Frame frame(s.procedures(), "MIESIAC_JAJ");
         (void)MIESIAC_JAJ(s, month, from, to);

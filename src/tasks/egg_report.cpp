@@ -96,6 +96,7 @@ bool write_result(Session& s) {
         check(rows.create_index(resolved(s, egg_work_table(s) + ".ntx"), kPurchaseOrder));
     }
     const bool written = write_result_table(s, rows);
+    // the station's own work table: whether the result got out of it is `written`
     (void)s.areas().close(kEggArea);
     if (!written) {
         db::say_unavailable(s, std::string(kResultTable) + ".dbf");
@@ -120,11 +121,13 @@ bool show_result(Session& s) {
     const std::string plik = report_file(s);
     // The viewer writes the report file; its folder is made here the first time.
     if (const std::size_t folder = plik.find_last_of('\\'); folder != std::string::npos) {
+        // a missing folder shows up as the report the viewer cannot write
         (void)fs::make_folders(s.paths(), plik.substr(0, folder));
     }
     const int annex = static_cast<int>(s.vars().get("M_ZALACZNIK").as_number());
     Args args = {Value::text("Listing"), Value::text(plik), Value::number(kListedFields),
                  Value::text("Zalacznik " + std::to_string(annex))};
+    // the viewer shows its own messages
     (void)s.call("VIEW_DRUK", args);
 
     areas.select(kEggArea);

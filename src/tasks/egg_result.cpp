@@ -15,6 +15,7 @@ bool write_result_table(Session& s, table::Area& rows) {
     // never write the same file.
     const std::string aside_name = egg_work_table(s) + "_.dbf";
     const std::string aside = resolved(s, aside_name);
+    // the station's own scratch copy; it may be gone already
     const auto drop_aside = [&] { (void)fs::delete_file(s.paths(), aside_name); };
     if (!table::copy_to(rows, aside, {}, {}, &s.clock()).ok()) {
         drop_aside();

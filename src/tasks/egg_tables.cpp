@@ -51,17 +51,21 @@ std::string resolved(const Session& s, std::string_view dos_name) {
 }
 
 bool create_egg_work_table(Session& s) {
+    // a missing folder shows up as the table TWORZ cannot make
     (void)fs::make_folders(s.paths(), kReportFolder);
     table::WorkAreas& areas = s.areas();
+    // the station's own work table, made anew below: nothing to keep
     (void)areas.close(kEggArea);
     areas.select(kEggArea);
     const std::string name = egg_work_table(s);
+    // the old work table may be gone already; TWORZ makes it anew
     (void)fs::delete_file(s.paths(), name + ".DBF");
     if (!db::TWORZ(s, db::describe(name, kFields), true, state::station_number(s.vars())))
         return false;
     const bool opened = db::NET_USE(s, name, kEggAlias, true, 1) &&
                         areas.current().create_index(resolved(s, name + ".ntx"), kSalesOrder).ok();
     if (!opened) {
+        // the station's own work table, half made: nothing to keep
         (void)areas.close(kEggArea);
         db::say_unavailable(s, name);
     }

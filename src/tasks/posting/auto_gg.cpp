@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/primitives/add_rec.h"
+#include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "platform/fs/exe_path.h"
 #include "platform/runtime/text.h"
@@ -67,19 +68,23 @@ void write_type(Session& s) {
     (void)slow.table().commit();
 }
 
-// Draws the number under the type's lock, which is kept. False when it cannot be had.
+// Draws the number under the type's lock, which is kept. False when it cannot be had or
+// written (after the table's message).
 bool draw_number(Session& s) {
     table::Area& slow = select(s, kTypeArea);
     if (!slow.in_use() || !seek(s, kTypeArea, kType) || !db::REC_LOCK(s, kTypeLock)) return false;
     const double next = number(slow, "NRD") + 1;
     s.vars().set("M_NRD", Value::text(pad_left(std::to_string(static_cast<long>(next)), 8)));
     put_number(slow, "NRD", next);
-    (void)slow.table().commit();
+    // A number that did not reach the file would be drawn again by the next document.
+    const table::Status drawn = slow.table().commit();
+    if (!drawn) return db::say_table_fault(s, slow.table(), drawn.error());
     return true;
 }
 
 void release_type(Session& s) {
     table::Area& slow = s.areas().area(kTypeArea);
+    // the number was committed when drawn; only the lock goes
     if (slow.in_use() && slow.table().locked_record()) (void)slow.table().unlock();
 }
 
@@ -140,6 +145,7 @@ void copy_atest(Session& s, std::uint32_t outlet, const std::string& indeks) {
     table::Area& as = select(s, kStockArea);
     if (!has(as, "ATEST") || !seek(s, kStockArea, kMainWarehouse + indeks)) return;
     const Value atest = as.table().get("ATEST");
+    // back to the outlet's card: nothing changed waits in the buffer
     (void)as.go_to(outlet);
     if (as.table().get("ATEST") == atest || !db::REC_LOCK(s, kAtestLock)) return;
     put(as, "ATEST", atest);
@@ -198,6 +204,7 @@ void main_warehouse_item(Session& s, std::uint32_t outlet) {
         }
     }
     copy_atest(s, outlet, indeks);
+    // back to the outlet's card: the new item was written on unlock
     (void)as.go_to(outlet);
 }
 
@@ -248,11 +255,13 @@ bool AUTO_GG(Session& s, char warehouse) {
                 main_warehouse_item(s, here);
             }
             select(s, kStockArea);
+            // back to the card the walk stands on; its changes went on unlock
             (void)as.go_to(here);
             more = as.skip().ok() && !as.eof();
         }
     }
     table::Area& dd = select(s, kBufferArea);
+    // only asks whether the buffer is empty
     (void)dd.go_top();
     if (dd.eof()) release_type(s);
     return true;

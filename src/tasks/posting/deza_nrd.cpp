@@ -26,6 +26,7 @@ std::string DEZA_NRD(Session& s, const std::string& type, const std::string& wan
             table::Area& types = select(s, kTypeArea);
             if (types.in_use() && !types.eof() && number(types, "NRD") < n && db::REC_LOCK(s, 1)) {
                 put_number(types, "NRD", static_cast<double>(n));
+                // the counter is only a hint: the next search skips numbers already taken anyway
                 (void)types.table().unlock();
             }
             break;

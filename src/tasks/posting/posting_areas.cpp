@@ -50,6 +50,7 @@ void copy_field(const table::Area& from, table::Area& to, std::string_view field
 void lock_probe(Session& s, int number, double seconds) {
     table::Area& a = select(s, number);
     if (!a.in_use() || a.eof()) return;
+    // only a probe: nothing was written under the lock
     if (db::REC_LOCK(s, seconds)) (void)a.table().unlock();
 }
 

@@ -147,6 +147,7 @@ void correction_transfer(Session& s, const Document& d) {
     if (target == ' ' || target == '0') return;
     const bool gross = var_text(s, "M_NB") == "B";
     table::Area& dd = select(s, kBufferArea);
+    // moves in the station's own buffer, which is only read here
     (void)dd.set_order(0);
     for ((void)dd.go_top(); !dd.eof(); (void)dd.skip()) {
         if (number(dd, "ILOSC") >= 0) continue;
@@ -178,12 +179,14 @@ void correction_transfer(Session& s, const Document& d) {
         }
         s.areas().select(kBufferArea);
     }
+    // the buffer is only read here
     (void)dd.go_top();
 }
 
 // Step 7: the header. Its record number, or nothing when it could not be appended.
 std::optional<std::uint32_t> append_header(Session& s, Document& d) {
     table::Area& dowod = s.areas().area(kHeaderArea);
+    // a move: nothing changed waits in the header's buffer
     (void)dowod.go_top();
     lock_probe(s, kHeaderArea, kProbe);
     if (d.o.deza && d.rd == "SD ") {
@@ -395,6 +398,7 @@ bool REP_DOW_WITH_D(Session& s) {
 
     correction_transfer(s, d);
     table::Area& dd = select(s, kBufferArea);
+    // moves in the station's own buffer, which is only read here
     (void)dd.set_order(sorted && dd.index_count() > 0 ? 1 : 0);
     (void)dd.go_top();
 
@@ -407,6 +411,7 @@ bool REP_DOW_WITH_D(Session& s) {
         bool has_return = false;
         std::string lp;
         int line = 0;
+        // a walk over the station's own buffer, which is only read here
         for ((void)select(s, kBufferArea).go_top(); !dd.eof();
              (void)select(s, kBufferArea).skip()) {
             const std::string key = text(dd, "MAG") + text(dd, "INDEKS");
@@ -433,6 +438,7 @@ bool REP_DOW_WITH_D(Session& s) {
     table::Area& slow = s.areas().area(kTypeArea);
     if (slow.in_use() && slow.table().locked_record()) (void)slow.table().unlock();
     select(s, kBufferArea);
+    // moves back to where the station stood: the document is written by now
     (void)dd.set_order(0);
     (void)dd.go_top();
     if (header) (void)select(s, kHeaderArea).go_to(*header);

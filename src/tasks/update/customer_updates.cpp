@@ -65,6 +65,7 @@ bool REP_ZO_W_ZOOO(Session& s) {
     if (!open_delivered(s, kDelivery, "zooo", kDeliveryArea, {"ODB"})) return false;
     table::Area& delivery = s.areas().area(kDeliveryArea);
     table::Area& customers = s.areas().area(kCustomerArea);
+    // a walk over the delivered file, which is only read; a miss in zo is asked next by found()
     for (; !delivery.eof(); (void)delivery.skip()) {
         const table::Table& d = delivery.table();
         (void)customers.seek(d.get("ODB"));
@@ -78,9 +79,11 @@ bool REP_ZO_W_ZOOO(Session& s) {
             (void)customers.table().unlock();
         }
     }
+    // the delivered file is only read: nothing to lose on close
     (void)s.areas().close(kDeliveryArea);
     s.areas().select(kCustomerArea);
     const bool kept = keep_delivery(s);
+    // a move: the changes went on unlock
     (void)customers.go_top();
     if (!kept) return false;
     ui::OKNO_(s.console(), "Koniec rep_zo_W_zooo", Value::number(1));
@@ -97,12 +100,14 @@ bool REP_TEZ(Session& s) {
         return false;
     }
     ui::OKNO_(s.console(), "Zmieniam pole KIER,SPZ,TEZ w zo.dbf", Value::number(3));
+    // checked just above; this only selects zo again
     (void)take_shared(s, kCustomerArea, "zo");
     if (!open_delivered(s, kDelivery, "zooo", kDeliveryArea, {"ODB"})) return false;
     const std::string lacking =
         first_missing_field(s, kDeliveryArea, {kTermsFields.begin(), kTermsFields.end()});
     if (!lacking.empty()) {
         ui::OKNO_(s.console(), "Brak pola " + lacking + "_zooo", Value::number(1));
+        // the delivered file is only read: nothing to lose on close
         (void)s.areas().close(kDeliveryArea);
         s.areas().select(kBufferArea);
         return false;
@@ -110,12 +115,14 @@ bool REP_TEZ(Session& s) {
     table::Area& delivery = s.areas().area(kDeliveryArea);
     const auto index = s.paths().resolve("zooo.ntx");
     if (!index || !delivery.create_index(index.value(), "odb")) {
+        // the delivered file is only read: nothing to lose on close
         (void)s.areas().close(kDeliveryArea);
         return say_problem(s, "zooo.ntx");
     }
 
     table::Area& customers = s.areas().area(kCustomerArea);
     long changes = 0;
+    // a walk over zo; a miss in the delivered file is asked next by found()
     for ((void)customers.go_top(); !customers.eof(); (void)customers.skip()) {
         const table::Table& c = customers.table();
         if (c.number("TEZ") != 0) continue;
@@ -131,9 +138,11 @@ bool REP_TEZ(Session& s) {
         });
         ++changes;  // also when another station held the customer
     }
+    // the delivered file is only read: nothing to lose on close
     (void)s.areas().close(kDeliveryArea);
     s.areas().select(kCustomerArea);
     const bool kept = keep_delivery(s);
+    // a move: the changes went on unlock
     (void)customers.go_top();
     if (!kept) return false;
     ui::OKNO_(s.console(), "Koniec rep_zooo", Value::number(1));

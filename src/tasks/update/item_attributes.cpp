@@ -37,6 +37,7 @@ constexpr AttributeCopy kFromWarehouse2 = {"KOD_CN", false, false, true, " zmian
 // The source record for `item` in the source area, or false.
 bool find_source(table::Area& source, const table::Table& item, const AttributeCopy& c) {
     const std::string indeks = item.text("INDEKS");
+    // a miss is asked next by found(); the walk below stops at eof
     (void)source.seek(Value::text(c.by_warehouse ? item.text("MAG") + indeks : indeks));
     if (!source.found()) return false;
     if (!c.first_filled) return true;
@@ -53,6 +54,7 @@ void copy_attribute(Session& s, const AttributeCopy& c) {
     table::Area& stock = s.areas().area(kStockArea);
     table::Area& source = s.areas().area(kSourceArea);
     long changes = 0;
+    // a walk over the items; each change went out on its own unlock
     for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
         const table::Table& item = stock.table();
         if (c.skip_warehouse_2 && begins_with(item.text("MAG"), "2")) continue;
@@ -63,8 +65,10 @@ void copy_attribute(Session& s, const AttributeCopy& c) {
                            [&](table::Area& a) { (void)a.set(c.field, Value::text(value)); });
         ++changes;
     }
+    // the source file is only read: nothing to lose on close
     (void)s.areas().close(kSourceArea);
     s.areas().select(kStockArea);
+    // a move: the changes went on unlock
     (void)stock.go_top();
     ui::OKNO_(s.console(), "Zrobilem " + count_text(changes, 6) + std::string(c.message),
               Value::number(20));
@@ -75,6 +79,7 @@ bool index_source(Session& s, const std::string& file, std::string_view key) {
     table::Area& source = s.areas().area(kSourceArea);
     const auto path = s.paths().resolve(file);
     if (path && source.create_index(path.value(), key)) return true;
+    // the source file is only read: nothing to lose on close
     (void)s.areas().close(kSourceArea);
     return db::say_unavailable(s, file);
 }
@@ -92,6 +97,7 @@ bool stock_with_tariff_codes(Session& s) {
 // the last one by the safe replacement), open under as2 with its index on the item code.
 bool copy_warehouse_2(Session& s) {
     const std::string copy = "ROB\\as" + std::to_string(state::station_number(s.vars()));
+    // a missing folder shows up as the copy that cannot be made
     (void)fs::make_folders(s.paths(), "ROB");
     table::Area& stock = s.areas().area(kStockArea);
     std::vector<table::FieldDef> fields;
@@ -147,12 +153,14 @@ bool REP_2_ALL(Session& s) {
 bool REP_SWW(Session& s) {
     if (!take_shared(s, kStockArea, "as")) return false;
     table::Area& stock = s.areas().area(kStockArea);
+    // moves; each change went out on its own unlock
     (void)stock.set_order(0);
     for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
         if (!contains(upper_az(stock.table().text("T_W_O_K")), "DOZO")) continue;
         (void)write_locked(s, kStockArea,
                            [](table::Area& a) { (void)a.set("SWW", Value::text("DOZO")); });
     }
+    // moves; each change went out on its own unlock
     (void)stock.set_order(1);
     (void)stock.go_top();
     return true;

@@ -37,6 +37,7 @@ bool transfer_prices(Session& s, Names names, long& changes) {
     if (!open_delivered(s, kPriceTable, "asss", kPriceArea, read)) return false;
     table::Area& prices = s.areas().area(kPriceArea);
     table::Area& stock = s.areas().area(kStockArea);
+    // a walk over the delivered prices, only read; a miss in as is asked next by found()
     for (; !prices.eof(); (void)prices.skip()) {
         const table::Table& price = prices.table();
         (void)stock.seek(Value::text(price.text("MAG") + price.text("INDEKS")));
@@ -58,8 +59,10 @@ bool transfer_prices(Session& s, Names names, long& changes) {
             if (written) ++changes;
         }
     }
+    // the delivered prices are only read: nothing to lose on close
     (void)s.areas().close(kPriceArea);
     s.areas().select(kStockArea);
+    // a move: the changes went on unlock
     (void)stock.go_top();
     return true;
 }
@@ -72,6 +75,7 @@ bool revalue_opening_balance(Session& s) {
     table::Area& lines = s.areas().area(kLinesArea);
     table::Area& stock = s.areas().area(kStockArea);
 
+    // a walk; each change went out on its own unlock
     for (; !headers.eof(); (void)headers.skip()) {
         if (!begins_with(headers.table().text("RD"), kOpeningBalance)) continue;
         (void)write_locked(s, kHeadersArea, [](table::Area& header) {
@@ -80,6 +84,7 @@ bool revalue_opening_balance(Session& s) {
         });
     }
 
+    // a walk; each change went out on its own unlock, a miss is asked next by found()
     for (; !lines.eof(); (void)lines.skip()) {
         const table::Table& line = lines.table();
         if (!begins_with(line.text("RD"), kOpeningBalance)) continue;
@@ -130,10 +135,12 @@ bool REP_CENABO(Session& s) {
 }
 
 bool REP_CENAM(Session& s) {
+    // the last run's list may be gone already
     (void)fs::delete_file(s.paths(), "repcenam.txt");
     if (!take_shared(s, kStockArea, "as", true)) return false;
     table::Area& stock = s.areas().area(kStockArea);
     long changes = 0;
+    // a walk; each change went out on its own unlock
     for (; !stock.eof(); (void)stock.skip()) {
         const table::Table& item = stock.table();
         const double floor =
@@ -147,6 +154,7 @@ bool REP_CENAM(Session& s) {
         });
         ++changes;  // also when another station held the item
     }
+    // a move: the changes went on unlock
     (void)stock.go_top();
     ui::OKNO_(s.console(), "Zrobilem " + count_text(changes, 5) + " zmian CENAM",
               Value::number(10));

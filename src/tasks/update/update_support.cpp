@@ -20,6 +20,7 @@ bool take_shared(Session& s, int area, std::string_view name, bool keep_order) {
     table::Area& a = s.areas().area(area);
     if (!a.in_use()) return db::say_unavailable(s, name);
     s.areas().select(area);
+    // moves in a table only read here so far
     if (!keep_order && a.index_count() > 0) (void)a.set_order(1);
     (void)a.go_top();
     return true;
@@ -41,6 +42,7 @@ bool open_delivered(Session& s, std::string_view file, std::string_view alias, i
     }
     const std::string missing = first_missing_field(s, area, fields);
     if (missing.empty()) return true;
+    // the delivered file is only read: nothing to lose on close
     (void)s.areas().close(area);
     say_standing(s, "Brak pola " + missing + " w " + dbf);
     return false;

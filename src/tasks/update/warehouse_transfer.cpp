@@ -23,6 +23,7 @@ bool moved_item(const std::string& indeks) {
 // The card of `mag` + `indeks`, when there is one, with `issued` more sold from it.
 void card_sells(Session& s, const std::string& mag, const std::string& indeks, double issued) {
     table::Area& stock = s.areas().area(kStockArea);
+    // a miss is asked next by found()
     (void)stock.seek(Value::text(mag + indeks));
     if (!stock.found()) return;
     (void)write_locked(s, kStockArea, [&](table::Area& card) {
@@ -38,6 +39,7 @@ bool MAG_3_4(Session& s) {
     ui::OKNO_(s.console(), "MAG_3_4.TXT", Value::number(3));
     if (!take_shared(s, kStockArea, "as") || !take_shared(s, kLinesArea, "dow", true)) return false;
     table::Area& lines = s.areas().area(kLinesArea);
+    // a walk; each change went out on its own unlock
     for (; !lines.eof(); (void)lines.skip()) {
         const table::Table& line = lines.table();
         const std::string indeks = line.text("INDEKS");
@@ -52,6 +54,7 @@ bool MAG_3_4(Session& s) {
         card_sells(s, "3", indeks, -quantity);
         card_sells(s, "4", indeks, quantity);
     }
+    // a move: the changes went on unlock
     (void)lines.go_top();
     ui::OKNO_(s.console(),
               "Zrobi\x88"
