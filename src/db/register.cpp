@@ -82,6 +82,7 @@ void register_procedures(Procedures& procedures) {
     procedures.add("OUT_NET", [](Session& s, Args&) { return Value::logical(OUT_NET(s)); });
     procedures.add("TWORZ_FIRMA", [](Session& s, Args& a) {
         const std::optional<double> width = number_arg(a, 0);
+        // TWORZ_FIRMA shows its own messages
         (void)TWORZ_FIRMA(s, width ? std::optional<int>(static_cast<int>(*width)) : std::nullopt);
         return Value();
     });

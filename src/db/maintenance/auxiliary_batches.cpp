@@ -64,6 +64,7 @@ bool pack_batches(Session& s, table::Area& area, bool asked) {
 bool batch_step(Session& s, std::string_view hh) {
     if (!marker(s, "PARTIA20.TXT")) return true;
     s.areas().select(kArea);
+    // the records went out on commit; nothing more to lose on close
     (void)s.areas().close(kArea);
     if (!fs::file_exists(s.paths(), std::string(kName) + ".dbf")) {
         // A table that cannot be made is named by the open below, which then passes it over.

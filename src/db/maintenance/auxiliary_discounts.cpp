@@ -57,6 +57,7 @@ void fill_salesmen(Session& s) {
 bool move_to_main_warehouse(Session& s, table::Area& area) {
     if (!marker(s, "CBIEG.MAG")) return true;
     const std::string main = state::text_of(s.vars(), "J_MAG_GLOW");
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     if (area.eof() || !differs(area.table().text("MAG"), main)) return true;
     const int mag = *area.table().field_index("MAG");
@@ -98,6 +99,7 @@ bool discount_step(Session& s, std::string_view) {
         // replacement keeps them whole) and the run goes on, as with a table held elsewhere.
         (void)(move_to_main_warehouse(s, area) && keep_first_of_each(s, area));
     }
+    // the records went out on commit; nothing more to lose on close
     (void)s.areas().close(kArea);
     return true;
 }

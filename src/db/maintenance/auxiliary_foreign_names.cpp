@@ -24,12 +24,14 @@ constexpr const char* kLanguages[] = {"A", "F", "N", "S"};
 
 void create_when_missing(Session& s, std::string_view name, const Site& site) {
     if (!fs::file_exists(s.paths(), std::string(name) + ".dbf")) {
+        // a table that cannot be made is found missing, and made, by the next run
         (void)create_from_layout(s, name, *auxiliary_table(name).layout, site);
     }
 }
 
 bool keep_languages(Session& s, const Site& site) {
     s.areas().select(kLanguageArea);
+    // opened anew below; nothing was written through it
     (void)s.areas().close(kLanguageArea);
     create_when_missing(s, "as_ex0", site);
     if (!open_table(s, "as_ex0", "as_ex0",
@@ -54,6 +56,7 @@ bool keep_languages(Session& s, const Site& site) {
         }
     }
     const bool indexed = build_index_files(s, "", auxiliary_table("as_ex0").indexes);
+    // the records went out on commit; nothing more to lose on close
     (void)s.areas().close(kLanguageArea);
     return indexed;
 }
@@ -75,6 +78,7 @@ bool as_english_of_main_warehouse(Session& s) {
 
 bool keep_names(Session& s, const Site& site) {
     s.areas().select(kNameArea);
+    // opened anew below; nothing was written through it
     (void)s.areas().close(kNameArea);
     create_when_missing(s, "as_ex", site);
     if (!open_table(s, "as_ex", "as_ex",
@@ -83,6 +87,7 @@ bool keep_names(Session& s, const Site& site) {
         return true;
     }
     table::Area& area = s.areas().current();
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     if (!area.eof() && !has_field(s, "JEZYK")) {
         RebuildPlan plan;
@@ -94,6 +99,7 @@ bool keep_names(Session& s, const Site& site) {
         if (!as_english_of_main_warehouse(s)) return false;
     }
     const bool indexed = build_index_files(s, "", auxiliary_table("as_ex").indexes);
+    // the records went out on commit; nothing more to lose on close
     (void)s.areas().close(kNameArea);
     return indexed;
 }

@@ -32,8 +32,10 @@ bool keep_lookup_table(Session& s, std::string_view hh, const LookupTable& looku
     const std::string file = std::string(lookup.name) + ".dbf";
     const Site site = read_site(s, hh);
     s.areas().select(lookup.area);
+    // opened anew below; nothing was written through it
     (void)s.areas().close(lookup.area);
     if (!fs::file_exists(s.paths(), file) && lookup.wanted(site)) {
+        // a table that cannot be made is found missing, and made, by the next run
         (void)create_from_layout(s, lookup.name, *catalogue.layout, site);
     }
     if (!fs::file_exists(s.paths(), file)) return true;
@@ -51,6 +53,7 @@ bool keep_lookup_table(Session& s, std::string_view hh, const LookupTable& looku
         if (!rebuild_table(s, plan)) return false;
     }
     if (!build_index_files(s, "", catalogue.indexes)) return false;
+    // a lookup table only read here: nothing to lose on close
     (void)s.areas().close(lookup.area);
     return true;
 }

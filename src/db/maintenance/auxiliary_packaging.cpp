@@ -50,6 +50,7 @@ bool packaging_step(Session& s, std::string_view hh) {
         kept = rebuild_table(s, plan) && mark_all_kept(s);
     }
     kept = kept && build_index_files(s, "", auxiliary_table(kName).indexes);
+    // the rebuild and the marks said how they went (`kept`); closing loses nothing more
     (void)s.areas().close(kArea);
     (void)s.areas().close(kBrowseArea);
     return kept;

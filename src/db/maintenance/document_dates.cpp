@@ -54,6 +54,7 @@ bool month_folder_not_after(std::string_view hh, std::string_view last) {
 }
 
 int first_record_year(table::Area& area) {
+    // moves to read the first and last dates; nothing changed waits in the buffer
     (void)area.go_top();
     return date_year(area);
 }
@@ -67,6 +68,7 @@ bool dates_need_conversion(Session& s, table::Area& area, std::string_view hh) {
     const bool kept = begins_with(state::text_of(s.vars(), "WWW"), "0");
     const int year = month_folder_year(hh);
     const int last_year = last_record_year(area);
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     if (kept) return false;
     Ymd first;

@@ -27,6 +27,7 @@ bool group_account(const table::Table& t) {
 bool accounts_need_rebuild(Session& s) {
     if (FILE_X(s, "WAL.DBF") && !has_field(s, "SK_WN")) return true;
     table::Area& area = s.areas().current();
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     return !area.eof() && group_account(area.table());
 }

@@ -40,6 +40,7 @@ void take_portable_copy(Session& s, std::string_view hh) {
         taken = replace_by_copy(s, in_folder(hh, "fa_n"), kSettlementsArea);
     }
     (void)s.areas().close(kSettlementsArea);  // read only
+    // the portable copy was taken in already; it may be gone
     if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCopy) + ".dbf");
 }
 
@@ -111,6 +112,7 @@ bool fa_nx_step(Session& s, std::string_view hh) {
     const std::string name = in_folder(hh, "fa_nx");
     const DocumentTable& journal = *document_table("fa_nx");
     s.areas().select(kLedgerArea);
+    // the ledger's records went out on unlock; nothing more to lose on close
     (void)s.areas().close(kLedgerArea);
     if (!fs::file_exists(s.paths(), name + ".dbf") &&
         !TWORZ(s, describe(name, table_fields(journal, step_site(s, hh))), true,
@@ -130,6 +132,7 @@ bool fa_nx_step(Session& s, std::string_view hh) {
 bool settlement_scratch_step(Session& s, std::string_view hh) {
     for (const char* scratch : {"FA_N_.DBF", "FA_R_.DBF"}) {
         const std::string file = in_folder(hh, scratch);
+        // a left-over file; one that stays is deleted by the next run
         if (fs::file_exists(s.paths(), file)) (void)fs::delete_file(s.paths(), file);
     }
     return true;

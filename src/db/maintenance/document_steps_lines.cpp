@@ -81,6 +81,7 @@ bool dow_qr_step(Session& s, std::string_view hh) {
     const std::string name = in_folder(hh, "dow_qr");
     const DocumentTable& codes = *document_table("dow_qr");
     s.areas().select(kLineCodesArea);
+    // the line codes are only read here: nothing to lose on close
     (void)s.areas().close(kLineCodesArea);
     if (!fs::file_exists(s.paths(), name + ".dbf") &&
         !TWORZ(s, describe(name, table_fields(codes, step_site(s, hh))), true,

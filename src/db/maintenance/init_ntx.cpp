@@ -165,6 +165,7 @@ void fill_blank_warehouses(Session& s, const std::string& hh) {
         if (!open) (void)s.areas().close(area);
     }
     s.areas().select(kStationBuffer);
+    // the last run's list may be gone already
     (void)fs::delete_file(s.paths(), "magpusty.txt");
 }
 
@@ -174,6 +175,7 @@ void refresh_price_verifiers(Session& s) {
     if (!contains(name, "DUVO") && !FILE_X(s, "ALT_W.TXT")) return;
     if (const std::optional<int> as = s.areas().find("as")) {
         table::Area& stock = s.areas().area(*as);
+        // moves in a table only read here
         (void)stock.go_top();
         const std::optional<int> mag =
             stock.in_use() ? stock.table().field_index("MAG") : std::nullopt;
@@ -184,6 +186,7 @@ void refresh_price_verifiers(Session& s) {
     if (marker.ok() && marker.value().date == s.clock().today()) return;
     Args kasuj{Value::text("KASUJ")};
     s.call("DO_WERYFIKATORA", kasuj);
+    // only the day's marker: without it the check runs once more
     (void)fs::copy_file(s.paths(), "firma.dbf", "alt_w.txt");
 }
 
@@ -216,6 +219,7 @@ void offer_reconciliation(Session& s, const std::string& hh) {
         if (ui::OKNO(s.console(), hh + o.question, "N")) {
             s.call(o.task);
         } else {
+            // the kept marker only keeps the question from being asked again; a failure asks it once more
             (void)fs::delete_file(s.paths(), o.kept);
             (void)fs::rename_file(s.paths(), o.marker, o.kept);
         }
@@ -234,6 +238,7 @@ void hold_company_alone(Session& s) {
     if (!company.in_use() || company.table().exclusive()) return;
     if (company.table().take_alone().ok()) return;
     ui::OKNO_(s.console(), "Inne stanowiska pracuja - indeksowanie pozniej");
+    // every area is opened anew below; their records went out on unlock
     (void)s.areas().close_all();
     s.areas().select(kCompanyArea);
     throw ProgramEnd{0};
@@ -249,20 +254,25 @@ bool INIT_NTX(Session& s, std::string_view) {
         scope.declare(name, Value::text(""));
     }
     if (FILE_X(s, "KAMBLER.TXT") && !FILE_X(s, "UWAGI.DOW")) {
+        // only the default notes: with UWAGI.DOW still missing it is tried at the next start
         (void)fs::copy_file(s.paths(), "kambler.txt", "uwagi.dow");
     }
+    // a missing folder shows up where it is used
     if (contains(upper_az(company_text(s, "NODB1")), "DIRIR"))
         (void)fs::make_folder(s.paths(), "DIRIR");
     warn_badly_closed_months(s);
     for (int n = 2; n <= table::WorkAreas::kLast; ++n) {
+        // the areas are opened anew for the indexing; their records went out on unlock
         if (n != 149) (void)s.areas().close(n);
     }
+    // the index is built anew; a stale one left is rebuilt too
     (void)fs::delete_file(s.paths(), "kierowca.ntx");
 
     const std::string bmr = pad_right(company_text(s, "BMR"), 5);
     std::string hh = bmr.substr(3, 2) + "\\" + bmr.substr(0, 2);
     s.console().show_cursor(false);
     ui::OKNO_(s.console(), "Indeksowanie - prosze czekac");
+    // the end marker may be gone already
     (void)fs::delete_file(s.paths(), "koniec.txt");
     find_month_folder(s, hh);
     s.vars().set("HH", Value::text(hh));

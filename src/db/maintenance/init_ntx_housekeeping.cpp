@@ -36,6 +36,7 @@ template <typename Pick>
 void delete_where(Session& s, const std::string& pattern, Pick old) {
     const std::string folder = folder_part(pattern);
     for (const std::string& name : files_in(s, pattern)) {
+        // old work files: one that stays is deleted by the next run
         if (old(folder + name)) (void)fs::delete_file(s.paths(), folder + name);
     }
 }
@@ -61,6 +62,7 @@ void keep_only_report_files(Session& s, const std::string& folder) {
     const std::vector<std::string> names = files_in(s, folder + "\\*.*");
     if (names.size() <= 1) return;
     for (const std::string& name : names) {
+        // old work files: one that stays is deleted by the next run
         if (!contains(upper_az(name), "WYDRUK"))
             (void)fs::delete_file(s.paths(), folder + "\\" + name);
     }
@@ -68,12 +70,15 @@ void keep_only_report_files(Session& s, const std::string& folder) {
 
 void move_delivered_tables(Session& s) {
     if (!FILE_X(s, "ROB0_DBF.TXT")) return;
+    // the folder may be there already; a missing one shows up in the copies below
     (void)fs::make_folder(s.paths(), "ROB0");
     for (const std::string& name : files_in(s, "ROB0_\\*.DBF")) {
         if (fs::copy_file(s.paths(), "ROB0_\\" + name, "ROB0\\" + name).ok()) {
+            // old copies: one that stays is written over or deleted next run
             (void)fs::delete_file(s.paths(), "ROB0_\\" + name);
         }
     }
+    // the list may be gone already
     (void)fs::delete_file(s.paths(), "rob0_dbf.txt");
 }
 
@@ -84,6 +89,7 @@ void pack_operator_texts(Session& s) {
     const std::vector<std::string> texts = files_in(s, "VAZEV_O\\*.TXT");
     if (texts.empty()) return;
     if (!ZIP_PM(s, archive, "VAZEV_O", "*.TXT", true)) return;
+    // old work files: one that stays is deleted by the next run
     for (const std::string& name : texts) (void)fs::delete_file(s.paths(), "VAZEV_O\\" + name);
 }
 
@@ -164,6 +170,7 @@ void tidy_work_folders(Session& s, const std::string& hh) {
     if (files_in(s, "ROB\\*.*").size() > 1) {
         keep_only_report_files(s, "ROB");
     } else {
+        // the folder may be there already; a missing one shows up where it is used
         (void)fs::make_folder(s.paths(), "ROB");
     }
     std::vector<std::string> strays;
@@ -171,9 +178,11 @@ void tidy_work_folders(Session& s, const std::string& hh) {
         if (stray_scratch_file(s, name)) strays.push_back(name);
     }
     if (strays.size() > 1) {
+        // stray files: one that stays is deleted by the next run
         for (const std::string& name : strays) (void)fs::delete_file(s.paths(), name);
     }
     if (FILE_X(s, "C:\\ROB.TXT")) {
+        // the folder may be there already; a missing one shows up where it is used
         (void)fs::make_folders(s.paths(), "C:\\ROB");
         keep_only_report_files(s, "C:\\ROB");
     }
@@ -184,6 +193,7 @@ void trim_user_names(Session& s) {
     s.areas().select(kUsers);
     if (!fs::file_exists(s.paths(), "prawa.dbf") || !NET_USE(s, "prawa", "prawa", true, 20)) return;
     table::Area& users = s.areas().current();
+    // a walk over the users; each name changed goes out on its own unlock
     for ((void)users.go_top(); !users.eof(); (void)users.skip()) {
         const std::optional<int> name = users.table().field_index("NAZWISKO");
         if (!name) break;
@@ -195,6 +205,7 @@ void trim_user_names(Session& s) {
             (void)users.table().unlock();  // a lock is let go however the write went
         }
     }
+    // each name went out on its own unlock: nothing more to lose on close
     (void)s.areas().close(kUsers);
 }
 

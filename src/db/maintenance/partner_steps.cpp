@@ -41,6 +41,7 @@ void take_portable_customers(Session& s, std::string_view hh) {
         return;
     const bool taken = replace_by_copy(s, in_folder(hh, "zo"), area);
     (void)s.areas().close(area);  // read only
+    // the portable copy was taken in already; it may be gone
     if (taken) (void)fs::delete_file(s.paths(), std::string(kPortableCustomers) + ".dbf");
 }
 
@@ -99,6 +100,7 @@ bool zo_step(Session& s, std::string_view hh) {
     if (first_argument_begins(s, "3") && !TOT_ZODPF(s, hh, "zo")) return false;
     open_existing_indexes(s, hh, indexes);
     if (FILE_X(s, "TORVEL.TXT")) add_restaurant_tables(s);
+    // the import of delivered customers shows its own messages; the register is indexed either way
     (void)ZO_ZOO_VAVAV(s);
     return true;
 }
@@ -119,6 +121,7 @@ bool zn_step(Session& s) {
     const std::vector<IndexFile> indexes = partner_indexes("zn");
     for (const IndexFile& f : indexes) {
         const std::string file = f.file + ".ntx";
+        // a left-over file; one that stays is deleted by the next run
         if (fs::file_exists(s.paths(), file)) (void)fs::delete_file(s.paths(), file);
     }
     if (!open_table(s, "zn", "zn",

@@ -87,6 +87,7 @@ bool ZO_ZOO_VAVAV(Session& s) {
     areas.select(kImportArea);
     if (odb && NET_USE(s, "zoo", "zoo", false, kImportAttempts)) {
         table::Area& delivered = areas.current();
+        // a walk over the delivered file, only read; the drawing only shows progress
         for ((void)delivered.go_top(); !delivered.eof(); (void)delivered.skip(1)) {
             (void)RYSUNEK(s);
             const std::string code = delivered.table().text("ODB");
@@ -98,11 +99,14 @@ bool ZO_ZOO_VAVAV(Session& s) {
             (void)DOD_POLA_ZNAKOWE(s);
             areas.select(kImportArea);
         }
+        // the delivered file is only read: nothing to lose on close
         (void)areas.close(kImportArea);
+        // the old copy may be gone already; a delivery kept aside fails only its rename, read again next run
         if (fs::file_exists(s.paths(), "zoo_.dbf")) (void)fs::delete_file(s.paths(), "zoo_.dbf");
         (void)fs::rename_file(s.paths(), "zoo.dbf", "zoo_.dbf");
     }
     areas.select(customers_number);
+    // back to where the station stood: nothing changed waits in the buffer
     if (was_on != 0) (void)customers.go_to(was_on);
     return true;
 }

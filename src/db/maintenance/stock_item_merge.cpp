@@ -34,6 +34,7 @@ std::string field_bytes(const table::Table& t, std::string_view name) {
 // The records in key order, grouped by equal keys.
 std::vector<std::vector<Item>> groups_by_key(table::Area& area) {
     std::vector<std::vector<Item>> groups;
+    // moves in the order the merge reads; nothing changed waits in the buffer
     (void)area.set_order(1);
     for (table::Status moved = area.go_top(); moved && !area.eof(); moved = area.skip(1)) {
         const table::Table& t = area.table();

@@ -122,6 +122,7 @@ void keep_unit_weights(Session& s, const table::Table& t, Site& site) {
             (void)write_new_text_file(s, kUnitMarker, "");
         }
     }
+    // the marker is asked for once: one that stays asks again next run
     if (marker(s, "GRAM.---")) (void)fs::delete_file(s.paths(), kUnitMarker);
     if (marker(s, "GRAM.JM")) {
         site.files.insert("GRAM.JM");
@@ -142,6 +143,7 @@ bool stock_item_layout_outdated(const Site& site, const table::Table& t) {
 
 bool stock_item_needs_rebuild(Session& s, const Site& site, const table::Table& t) {
     table::Area& area = s.areas().current();
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     if (area.eof() || stock_item_layout_outdated(site, t) || first_argument_begins(s, kFullRebuild))
         return true;

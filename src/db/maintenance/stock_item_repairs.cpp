@@ -146,6 +146,7 @@ bool take_over_codes(Session& s, const Site& site) {
             [to = *sur, from = *indeks](table::Table& r) { return r.set(to, r.get(from)); });
     }
     if (!run(s, repairs)) return false;
+    // the repair markers are asked for once: one that stays repairs again, which changes nothing
     if (bar_codes) (void)fs::delete_file(s.paths(), "kod13rep.txt");
     if (raw_materials) (void)fs::delete_file(s.paths(), "sur_rep.txt");
     return true;

@@ -39,6 +39,7 @@ void take_note_copy(Session& s, std::string_view table) {
     if (!NET_USE(s, kNoteCopy, "_as_", true, kNoteAttempts)) return;
     const bool copied = replace_by_copy(s, table, areas.current_number());
     (void)areas.close(areas.current_number());  // read only
+    // the copy of the notes was taken in already; it may be gone
     if (copied) (void)fs::delete_file(s.paths(), std::string(kNoteCopy) + ".dbf");
 }
 
@@ -64,6 +65,7 @@ void note_raw_material_order(Session& s, const std::vector<IndexFile>& files) {
 bool stock_items_step(Session& s, std::string_view hh) {
     table::WorkAreas& areas = s.areas();
     areas.select(kStockArea);
+    // opened anew below; its records went out on unlock
     (void)areas.close(kStockArea);
     const std::string table = in_folder(hh, kStockItemTable);
     take_note_copy(s, table);
@@ -99,6 +101,7 @@ bool stock_items_step(Session& s, std::string_view hh) {
     if (!build_index_files(s, hh, files, 1)) return false;
     note_raw_material_order(s, files);
 
+    // AS_DUBLOWANE says itself what it could not merge
     if (has_field(s, "KOD13")) (void)AS_DUBLOWANE(s);
     return true;
 }
@@ -116,6 +119,7 @@ void register_stock_item_procedures(Procedures& procedures) {
         if (!as) return Value();
         const int was = areas.current_number();
         areas.select(*as);
+        // AS_DUBLOWANE says itself what it could not merge
         (void)AS_DUBLOWANE(s);
         areas.select(was);
         return Value();

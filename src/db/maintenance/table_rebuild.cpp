@@ -62,9 +62,11 @@ bool APPEND_FROM(Session& s, std::string_view file) {
     table::Result<table::AppendCounts> appended =
         table::append_from(target, areas.area(kSourceArea), {},
                            [&s](table::Table& t) { return append_within_a_second(s, t); });
+    // the old table is only read: nothing to lose on close
     (void)areas.close(kSourceArea);
     areas.select(target_number);
     if (was_on != 0) {
+        // back to where the station stood: nothing changed waits in the buffer
         (void)target.go_to(was_on);
     } else {
         (void)target.go_top();

@@ -57,6 +57,7 @@ std::string creation_trace_line(Session& s, std::string_view table, const CallSi
 void write_creation_trace(Session& s, std::string_view line) {
     const fs::PathResolver& paths = s.paths();
     if (fs::file_exists(paths, kLog)) {
+        // a record for a person: a log not rolled over only grows
         (void)fs::delete_file(paths, kPreviousLog);
         (void)fs::rename_file(paths, kLog, kPreviousLog);
     }

@@ -23,6 +23,7 @@ void RetryLoop::pause() {
     if (console_.unattended()) {
         sleep_unless_ended(step_, console_.interrupts());
     } else {
+        // a key only cuts the wait short
         (void)console_.wait_key_for(step_);
     }
     left_ -= step_;

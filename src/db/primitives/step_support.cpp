@@ -95,6 +95,7 @@ bool build_index_files(Session& s, std::string_view folder, const std::vector<In
             return false;
         }
     }
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     return true;
 }
@@ -134,6 +135,7 @@ int fields_beginning_with(Session& s, std::string_view prefix) {
 
 bool table_is_empty(Session& s) {
     table::Area& area = s.areas().current();
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
     return area.eof();
 }
@@ -172,6 +174,7 @@ void open_existing_indexes(Session& s, std::string_view folder,
         const std::string name = in_folder(folder, f.file) + ".ntx";
         if (!fs::file_exists(s.paths(), name)) continue;
         const fs::Result<std::string> path = s.paths().resolve(name);
+        // a missing index only slows the lookups; the table is still read whole
         if (path) (void)area.open_index(path.value());
     }
     (void)area.go_top();

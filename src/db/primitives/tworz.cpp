@@ -29,6 +29,7 @@ const std::vector<table::FieldDef> kStructureFields = {
 };
 
 void close_current(Session& s) {
+    // the area is made anew below; what was open in it went out on unlock
     (void)s.areas().close(s.areas().current_number());
 }
 
@@ -45,6 +46,7 @@ std::optional<std::string> free_scratch_name(Session& s, int number) {
         const std::string file = name + ".dbf";
         if (!fs::file_exists(s.paths(), file)) return name;
         close_current(s);
+        // the old file may be gone already; the table is created over it
         (void)fs::delete_file(s.paths(), file);
         if (!fs::file_exists(s.paths(), file)) return name;
         n = std::stoi(STR2(n)) + 1;
@@ -93,9 +95,11 @@ bool TWORZ(Session& s, std::string_view description, bool /*replace*/, int numbe
     // Resolved before the delete: the new table keeps the spelling the old one had on disk.
     const std::string target_path = resolved(s, target_file);
     if (fs::file_exists(s.paths(), target_file)) {
+        // the old target is deleted and made anew below: nothing in it to keep
         (void)areas.close(caller_area);
         if (!fs::delete_file(s.paths(), target_file)) {
             close_current(s);
+            // the scratch file may be gone already
             (void)fs::delete_file(s.paths(), scratch_file);
             areas.select(caller_area);
             refuse(s, unavailable_text(target_file));
@@ -105,6 +109,7 @@ bool TWORZ(Session& s, std::string_view description, bool /*replace*/, int numbe
 
     close_current(s);
     const table::Status created = table::create_table(target_path, d.fields, &s.clock());
+    // the scratch file may be gone already
     (void)fs::delete_file(s.paths(), scratch_file);
     areas.select(caller_area);
     if (!created) {

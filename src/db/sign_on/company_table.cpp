@@ -90,6 +90,7 @@ bool create_company_table_once(Session& s) {
         // already_exists: another station was quicker, and its table is the one to use.
         (void)fs::rename_file(s.paths(), aside_file, target);
     }
+    // the copy aside may be gone already
     (void)fs::delete_file(s.paths(), aside_file);
     return fs::file_exists(s.paths(), target);
 }

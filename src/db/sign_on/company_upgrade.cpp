@@ -100,6 +100,7 @@ bool rebuild_company_table(Session& s) {
     // The old table was let go only for the rename; the new one is taken alone at once.
     areas.select(kCompanyArea);
     if (!NET_USE(s, kCompanyTable, kCompanyAlias, true, kReopenAttempts)) return false;
+    // a move: nothing changed waits in the buffer
     (void)areas.current().go_top();
     return true;
 }

@@ -36,6 +36,7 @@ bool locked_by_customer_rule(Session& s, std::string_view argument) {
         year < kFirstOpenYear || (year == kFirstOpenYear && month < kFirstOpenMonth);
     if (!before) return false;
     ui::OKNO_(s.console(), "Zmiana okresu zablokowana Z.O.", Value::text(""));
+    // a key only cuts the message short
     (void)s.console().wait_key_for(1.0);
     return true;
 }

@@ -58,6 +58,7 @@ void month_end_return(Session& s) {
             const Value v = qty ? lines.table().get(*qty) : Value();
             if (v.is_number() && v.as_number() != 0) {
                 s.vars().set("DRUK_F", Value::logical(true));
+                // the posting shows its own messages, and its buffer stays for the next start
                 (void)s.call("REP_DOW_WITH_D");
             }
         }
@@ -107,6 +108,7 @@ void free_station_slot(Session& s) {
     areas.select(*spare);
     if (!NET_USE(s, kCompanyTable, kCompanyAlias, false, kOpenAttempts)) return;
     release_slot(s, station);
+    // the spare area held only firma.dbf, whose slot went out on unlock
     (void)areas.close(*spare);
 }
 
@@ -114,8 +116,10 @@ namespace {
 
 void write_settings_copy(Session& s) {
     const std::string copy(state::kSettingsCopy);
+    // whether it went is asked next
     if (fs::file_exists(s.paths(), copy)) (void)fs::delete_file(s.paths(), copy);
     if (fs::file_exists(s.paths(), copy)) return;
+    // only a copy of the settings; the settings themselves are kept
     (void)state::save_settings(s, copy, state::kSettingsMask);
 }
 

@@ -44,6 +44,7 @@ std::string slot_string(const table::Area& area) {
 
 // Leaves nothing of this station behind: the company table closed, area 1 current.
 int refuse(Session& s, std::string_view text, const Value& mode) {
+    // nothing was written through it
     (void)s.areas().close(kCompanyArea);
     s.areas().select(kCompanyArea);
     ui::OKNO_(s.console(), text, mode);
@@ -145,6 +146,7 @@ int sign_on_shared(Session& s) {
     const std::string slots = slot_string(company);
     const std::optional<int> n = first_free_slot(slots);
     if (!n) {
+        // nothing was changed under this lock: only the lock goes
         (void)company.table().unlock();
         return refuse(s, "Wszystkie stacje zajete", Value::number(kMessageSeconds));
     }
@@ -184,6 +186,7 @@ bool unattended_maintenance_refused(Session& s) {
         areas.select(caller_area);
         return false;
     }
+    // refuse_unattended_maintenance shows its own message
     (void)refuse_unattended_maintenance(s);
     areas.select(caller_area);
     return true;
@@ -195,8 +198,10 @@ int IN_NET(Session& s, std::optional<double> mode) {
     s.vars().set("M_DBF", Value::text(""));
     table::WorkAreas& areas = s.areas();
     areas.select(kCompanyArea);
+    // opened anew below; nothing was written through it
     (void)areas.close(kCompanyArea);
     if (!fs::file_exists(s.paths(), "FIRMA.DBF")) {
+        // a company table that cannot be made is found missing just below
         (void)create_company_table_once(s);
         areas.select(kCompanyArea);
     }

@@ -45,6 +45,7 @@ void stamp_start(Session& s) {
 
 bool take_single_instance_guard(Session& s) {
     if (!FILE_X(s, "VATJEDEN.TXT")) return true;
+    // the folder may be there already; a missing one shows up as the guard that cannot be opened
     (void)fs::make_folders(s.paths(), kFolder);
     const int caller_area = s.areas().current_number();
     bool ours = true;

@@ -29,6 +29,7 @@ std::string in_month(const Run& run, std::string_view name) {
 }
 
 void end_run(Session& s) {
+    // every area is opened anew; their records went out on unlock
     (void)s.areas().close_all();
     s.areas().select(1);
     throw ProgramEnd{0};
@@ -69,6 +70,7 @@ Outcome open_index_list(Run& run, const IndexList& list, bool& result) {
         if (!fs::file_exists(s.paths(), name + ".ntx") || !open_index(s, name)) break;
     }
     if (s.areas().current().index_count() > 0) {
+        // moves in a table only read here
         (void)s.areas().current().set_order(1);
         (void)s.areas().current().go_top();
     }
@@ -100,6 +102,7 @@ void link_buffer_to_stock(Session& s) {
     table::Area& dd = s.areas().area(kStationBuffer);
     if (!dd.in_use()) return;
     dd.clear_relations();
+    // the relation only shows the item beside the line; the lines are kept either way
     if (s.areas().find("as")) (void)dd.add_relation("as", "mag+indeks");
     (void)dd.table().unlock();
     (void)dd.go_top();
@@ -116,6 +119,7 @@ void export_to_handheld(Session& s) {
         Args fento{Value::text("FENTO")};
         s.call("Zazider_zam", fento);
     }
+    // every area is opened anew; their records went out on unlock
     (void)s.areas().close_all();
     ui::OKNO_(s.console(), "ZROBILEM EXPORT DO PALMY");
     s.console().clear_screen();
@@ -139,6 +143,7 @@ bool INIT_DBF(Session& s, std::string_view folder) {
     }
     clean_local_scratch(s);
     for (int n = 2; n <= table::WorkAreas::kLast; ++n) {
+        // the areas are opened anew; their records went out on unlock
         if (n != 149) (void)s.areas().close(n);
     }
     find_external_catalogue(s);

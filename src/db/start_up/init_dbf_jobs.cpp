@@ -43,6 +43,7 @@ bool run_exchange_rates(Run& run) {
     if (!fs::file_exists(s.paths(), "WAL.DBF") || !fs::file_exists(s.paths(), "WAL.INI")) {
         return true;
     }
+    // the station's rates are only read: nothing to lose on close
     (void)s.areas().close(kStationRates);
     const std::string rates = "rob\\wal" + STR2(state::station_number(s.vars()));
     const std::vector<table::FieldDef> fields = {{"WALUTA", 'C', 3, 0},
@@ -55,6 +56,7 @@ bool run_exchange_rates(Run& run) {
         return say_unavailable(s, "wal.dbf");
     }
     const fs::Result<std::string> index = s.paths().resolve(rates + ".ntx");
+    // without the index the rates are still found, only slower
     if (index.ok())
         (void)s.areas().current().create_index(index.value(), "waluta+DESCEND(DTOS(data))");
 
@@ -63,11 +65,13 @@ bool run_exchange_rates(Run& run) {
         for (const char* name : {"wal", "wal2"}) {
             const fs::Result<std::string> path = s.paths().resolve(std::string(name) + ".ntx");
             if (path.ok() && fs::file_exists(s.paths(), std::string(name) + ".ntx")) {
+                // without the index the rates are still found, only slower
                 (void)s.areas().current().open_index(path.value());
             }
         }
         s.vars().set("M_SZ", Value::text("SZ"));
         s.call("Miesiac_WAL");
+        // the rates are only read: nothing to lose on close
         (void)s.areas().close(kRates);
     }
 
@@ -82,6 +86,7 @@ bool run_exchange_rates(Run& run) {
         Args view{Value::text("WAL_ini_druk"), plik ? *plik : Value::text("")};
         s.call("VIEW_DRUK", view);
     }
+    // the station's rates are only read: nothing to lose on close
     (void)s.areas().close(kStationRates);
     s.call("UZGODNIJ_FA_N");
     s.areas().select(kStationBuffer);

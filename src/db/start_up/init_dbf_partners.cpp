@@ -120,8 +120,10 @@ void rebuild_register(Run& run, const PartnerRegister& r, const Site& site) {
     for (const IndexFile& ix : partner_indexes(r.name)) {
         const fs::Result<std::string> path =
             s.paths().resolve(index_name(run, r, ix.file) + ".ntx");
+        // an index that cannot be built is built again at the next start
         if (path.ok()) (void)area.create_index(path.value(), ix.key);
     }
+    // only opened to build its indexes: nothing to lose on close
     (void)s.areas().close(r.area);
     s.areas().select(r.area);
     if (!NET_USE(s, name, r.name, false, 1)) {

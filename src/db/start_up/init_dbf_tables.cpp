@@ -51,6 +51,7 @@ bool open_company(Run& run) {
         // so no station can slip in between and take it from us.
         if (company.table().exclusive() && !company.table().share().ok()) return false;
     } else {
+        // opened anew below; nothing was written through it
         (void)s.areas().close(kCompany);
         if (!NET_USE(s, "firma", "firma", false, 1)) return false;
     }
@@ -68,10 +69,12 @@ bool open_company(Run& run) {
 
 void clean_local_scratch(Session& s) {
     if (!FILE_X(s, "C:\\ROB.TXT")) return;
+    // the folder may be there already; a missing one shows up where it is used
     (void)fs::make_folders(s.paths(), "C:\\ROB");
     const auto files = fs::list_folder(s.paths(), "C:\\ROB\\*.*");
     if (!files.ok() || files.value().size() <= 1) return;
     for (const std::string& name : files.value()) {
+        // an old local copy: it may be gone already
         if (!contains(upper_az(name), "WYDRUK"))
             (void)fs::delete_file(s.paths(), "C:\\ROB\\" + name);
     }
@@ -87,6 +90,7 @@ void find_external_catalogue(Session& s) {
     if (!area.eof() && !path.empty() && exists(s, path + "\\mat_art.dbf")) {
         s.vars().set("M_SYRIUSZ", Value::text(path));
     }
+    // the catalogue is only read: nothing to lose on close
     (void)s.areas().close(kExternalCatalogue);
     s.console().wait_key_for(1);
 }
@@ -106,6 +110,7 @@ Outcome open_stock_items(Run& run, bool& result) {
         table::Table& t = s.areas().current().table();
         const std::optional<int> kod13 = t.field_index("KOD13");
         if ((!kod13 || t.field(*kod13).width < 20) && !rebuilt_this_run(s)) {
+            // nothing was written through it; the rebuild opens the table itself
             (void)s.areas().close(kStockItems);
             if (NET_USE(s, as, "as", true, 1)) {
                 (void)s.areas().close(kStockItems);
@@ -147,6 +152,7 @@ Outcome open_stock_items(Run& run, bool& result) {
         }
     }
     s.vars().set("I_AS_GRUPA", Value::number(group_order));
+    // moves in a table only read here
     (void)area.set_order(1);
     (void)area.go_top();
     return Outcome::go_on;
@@ -179,11 +185,13 @@ void open_batches(Run& run) {
     // The batches are a help, not a need: without their indexes the station works without them
     // until the next rebuild makes them again.
     if (!exists(s, "partia20.ntx") || !exists(s, "partia21.ntx")) {
+        // nothing was written through it: the station goes on without the batches
         (void)s.areas().close(kBatches);
         return;
     }
     bool result = false;
     if (open_index_list(run, {{"partia20", "partia21"}, {}}, result) != Outcome::go_on) {
+        // nothing was written through it: the station goes on without the batches
         (void)s.areas().close(kBatches);
     }
 }
@@ -234,8 +242,10 @@ bool make_ledger_journal(Run& run) {
     if (!open_table(s, fa_nx, "fa_nx", {})) return false;
     for (const IndexFile& ix : table_indexes(*journal, site)) {
         const fs::Result<std::string> path = s.paths().resolve(in_month(run, ix.file) + ".ntx");
+        // an index that cannot be built is built again at the next start
         if (path.ok()) (void)s.areas().current().create_index(path.value(), ix.key);
     }
+    // only opened to build its indexes: nothing to lose on close
     (void)s.areas().close(kLedger);
     return true;
 }
@@ -282,6 +292,7 @@ Outcome open_documents(Run& run, bool& result) {
     const table::Result<std::uint32_t> records = s.areas().current().table().record_count();
     if (records.ok() && records.value() == 0) {
         ADD_REC(s, 10);
+        // an empty record to stand on: one lost is appended again at the next start
         (void)s.areas().current().table().unlock();
     }
     return Outcome::go_on;

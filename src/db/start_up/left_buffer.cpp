@@ -44,6 +44,7 @@ bool holds_lines(Session& s, const std::string& file) {
     s.areas().select(kStationBuffer);
     if (!NET_USE(s, file, "dd", true, 1)) return true;
     const bool lines = !s.areas().current().eof();
+    // the station's buffer is only read here: nothing to lose on close
     (void)s.areas().close(kStationBuffer);
     return lines;
 }
@@ -63,6 +64,7 @@ void post_left_buffer(Session& s) {
     if (!NET_USE(s, file, "dd", true, 1)) return;
     table::Area& dd = s.areas().current();
     if (dd.eof()) {
+        // the station's buffer is only read here: nothing to lose on close
         (void)s.areas().close(kStationBuffer);
         return;
     }
@@ -75,6 +77,7 @@ void post_left_buffer(Session& s) {
     s.vars().set("M_NAZWA", Value::text("()"));
     const Value posted = s.call("REP_dow_WITH_d");
     s.vars().set("M_NAZWA", Value::text(""));
+    // the station's buffer is only read here: nothing to lose on close
     (void)s.areas().close(kStationBuffer);
     if (posted.is_logical() && posted.as_logical()) return;
     keep_aside(s, file);

@@ -22,6 +22,7 @@ constexpr std::string_view kOwnDiskFolder = "C:\\ROB";
 void remove_buffer(Session& s, const std::string& file) {
     for (const char* extension : {".ntx", ".dbf"}) {
         const std::string name = file + extension;
+        // the old buffer may be gone already; a new one is made over it
         if (fs::file_exists(s.paths(), name)) (void)fs::delete_file(s.paths(), name);
     }
 }
@@ -31,6 +32,7 @@ bool recreate(Session& s, int area, const std::string& file, const Layout& layou
               std::string_view alias, const std::string& key) {
     const Site site = step_site(s, state::text_of(s.vars(), "HH"));
     s.areas().select(area);
+    // the area is made anew below: nothing kept in it
     (void)s.areas().close(area);
     remove_buffer(s, file);
     if (!TWORZ(s, layout_description(file, layout, site), true, state::station_number(s.vars())))
@@ -45,6 +47,7 @@ bool recreate(Session& s, int area, const std::string& file, const Layout& layou
 bool NOWE_DD(Session& s, StockLink link) {
     const bool own_disk = FILE_X(s, "C:\\ROB.TXT");
     const int station = state::station_number(s.vars());
+    // the folder may be there already; a missing one shows up as the buffer that cannot be made
     (void)fs::make_folders(s.paths(), own_disk ? kOwnDiskFolder : kStationFolder);
     const Site site = step_site(s, state::text_of(s.vars(), "HH"));
     const std::string key = document_buffer_key(site, state::text_of(s.vars(), "J_RABAT_AS"));
@@ -57,10 +60,12 @@ bool NOWE_DD(Session& s, StockLink link) {
     (void)buffer.set_order(0);
     (void)buffer.go_top();
     if (link == StockLink::linked && s.areas().find("as")) {
+        // the relation only shows the item beside the line; the lines are kept either way
         (void)buffer.add_relation("as", "mag+indeks");
     }
 
     if (FILE_X(s, "KOD_QR.TXT")) {
+        // the folder may be there already; a missing one shows up as the buffer that cannot be made
         (void)fs::make_folders(s.paths(), kStationFolder);
         if (!recreate(s, kCodeBufferArea, code_buffer_file(station), code_buffer_layout(), "dd_qr",
                       code_buffer_key())) {
@@ -79,12 +84,15 @@ bool create_settlement_buffer(Session& s) {
     table::WorkAreas& areas = s.areas();
     const int was = areas.current_number();
     const Site site = step_site(s, state::text_of(s.vars(), "HH"));
+    // the folder may be there already; a missing one shows up as the buffer that cannot be made
     (void)fs::make_folders(s.paths(), kStationFolder);
     areas.select(kSettlementBufferArea);
+    // the area is made anew below: nothing kept in it
     (void)areas.close(kSettlementBufferArea);
     const std::string file = settlement_buffer_file(state::station_number(s.vars()));
     const bool made = TWORZ(s, layout_description(file, settlement_buffer_layout(), site), true,
                             state::station_number(s.vars()));
+    // the area is made anew below: nothing kept in it
     (void)areas.close(kSettlementBufferArea);
     areas.select(was);
     return made;
