@@ -282,6 +282,7 @@ bool MIESIACE_JAJ(Session& s, JulianDay from, JulianDay to) {
         // a key only cuts the pause short
         (void)s.console().wait_key_for(kMonthPauseSeconds);
         Procedures::Frame frame(s.procedures(), "MIESIAC_JAJ");
+        // a month that cannot be read has said so and added nothing; the others still count
         (void)MIESIAC_JAJ(s, month, from, to);
     }
     return true;

@@ -60,6 +60,7 @@ int first_record_year(table::Area& area) {
 }
 
 int last_record_year(table::Area& area) {
+    // a move: nothing changed waits in the buffer
     (void)area.go_bottom();
     return date_year(area);
 }

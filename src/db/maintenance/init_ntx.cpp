@@ -179,6 +179,7 @@ void refresh_price_verifiers(Session& s) {
         (void)stock.go_top();
         const std::optional<int> mag =
             stock.in_use() ? stock.table().field_index("MAG") : std::nullopt;
+        // a move in a table only read here
         if (mag && !stock.eof() && stock.table().get(*mag).as_text() < "1")
             (void)stock.seek(Value::text("1"));
     }

@@ -69,6 +69,7 @@ bool APPEND_FROM(Session& s, std::string_view file) {
         // back to where the station stood: nothing changed waits in the buffer
         (void)target.go_to(was_on);
     } else {
+        // a move: nothing changed waits in the buffer
         (void)target.go_top();
     }
     return appended.ok();

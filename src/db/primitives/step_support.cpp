@@ -177,6 +177,7 @@ void open_existing_indexes(Session& s, std::string_view folder,
         // a missing index only slows the lookups; the table is still read whole
         if (path) (void)area.open_index(path.value());
     }
+    // a move: nothing changed waits in the buffer
     (void)area.go_top();
 }
 
