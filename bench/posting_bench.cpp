@@ -134,8 +134,10 @@ void open_month() {
     s.areas().select(kBufferArea);
     if (!db::NOWE_DD(s)) die("cannot make the buffer");
     table::Area& as = s.areas().area(kStockArea);
-    for ((void)as.go_top(); !as.eof(); (void)as.skip()) {
+    if (!as.go_top().ok()) die("cannot read the stock items");
+    while (!as.eof()) {
         if (as.table().text("MAG") == "1") f.items.push_back(as.table().text("INDEKS"));
+        if (!as.skip().ok()) die("cannot read the stock items");
     }
     if (f.items.size() < kLines) die("the month has too few items");
 }

@@ -24,6 +24,12 @@ bool failed(std::string& error, const std::string& what, const table::TableError
     return false;
 }
 
+// A step of writing the demo: false with `error` naming what failed, so that a directory
+// half laid out is never reported as made.
+bool done(const table::Status& s, const std::string& what, std::string& error) {
+    return s ? true : failed(error, what, s.error());
+}
+
 bool touch(const std::filesystem::path& file, std::string& error) {
     std::ofstream out(file, std::ios::binary);
     if (!out) error = "cannot write " + file.string();
@@ -63,26 +69,33 @@ bool month_end_return(const std::string& dir, JulianDay date, std::string& error
     if (!open_stock(areas, month, date, error)) return false;
     table::Area& as = areas.current();
     std::vector<std::vector<Value>> items;
-    (void)as.set_order(0);
-    for ((void)as.go_top(); !as.eof() && static_cast<int>(items.size()) < kOutletItems;
-         (void)as.skip()) {
+    const std::string stock_table = month + "as.dbf";
+    if (!done(as.set_order(0), "cannot read " + stock_table, error) ||
+        !done(as.go_top(), "cannot read " + stock_table, error)) {
+        return false;
+    }
+    while (!as.eof() && static_cast<int>(items.size()) < kOutletItems) {
         std::vector<Value> record;
         for (int i = 0; i < as.table().field_count(); ++i) record.push_back(as.table().get(i));
         items.push_back(std::move(record));
+        if (!done(as.skip(), "cannot read " + stock_table, error)) return false;
     }
     const int mag = *as.table().field_index("MAG");
     const int stock = *as.table().field_index("ILOSC");
     for (const auto& [outlet, quantity] : kOutlets) {
         for (const std::vector<Value>& record : items) {
-            if (table::Status s = as.append_blank(); !s)
-                return failed(error, "cannot add to as", s.error());
-            for (int i = 0; i < static_cast<int>(record.size()); ++i)
-                (void)as.set(i, record[static_cast<std::size_t>(i)]);
-            (void)as.set(mag, Value::text(std::string(1, outlet)));
-            (void)as.set(stock, Value::number(quantity, 3));
+            const std::string what = "cannot add to " + stock_table;
+            if (!done(as.append_blank(), what, error)) return false;
+            for (int i = 0; i < static_cast<int>(record.size()); ++i) {
+                if (!done(as.set(i, record[static_cast<std::size_t>(i)]), what, error)) return false;
+            }
+            if (!done(as.set(mag, Value::text(std::string(1, outlet))), what, error) ||
+                !done(as.set(stock, Value::number(quantity, 3)), what, error)) {
+                return false;
+            }
         }
     }
-    return areas.close_all().ok();
+    return done(areas.close_all(), "cannot write " + stock_table, error);
 }
 
 // A TRELBOK installation whose station 1 left a delivery note in its buffer: the next start
@@ -94,8 +107,11 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
             !s) {
             return failed(error, "cannot open firma.dbf", s.error());
         }
-        (void)areas.current().set("NODB", Value::text("HURTOWNIA TRELBOK"));
-        if (!areas.close_all().ok()) return false;
+        if (!done(areas.current().set("NODB", Value::text("HURTOWNIA TRELBOK")),
+                  "cannot write firma.dbf", error) ||
+            !done(areas.close_all(), "cannot write firma.dbf", error)) {
+            return false;
+        }
     }
     const std::string month = month_path(dir, date);
     std::vector<std::vector<Value>> items;
@@ -103,11 +119,15 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
         table::WorkAreas areas;
         if (!open_stock(areas, month, date, error)) return false;
         table::Area& as = areas.current();
-        for ((void)as.go_top(); !as.eof() && items.size() < 2; (void)as.skip()) {
+        const std::string what = "cannot read " + month + "as.dbf";
+        if (!done(as.go_top(), what, error)) return false;
+        while (!as.eof() && items.size() < 2) {
             items.push_back({as.table().get("INDEKS"), as.table().get("NAZWA"),
                              as.table().get("JM"), as.table().get("CENA"),
                              as.table().get("PODATEK0")});
+            if (!done(as.skip(), what, error)) return false;
         }
+        // the stock table was only read: nothing to lose on close
         (void)areas.close_all();
     }
     std::filesystem::create_directories(dir + "/rob");
@@ -126,7 +146,7 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
     table::Area& dd = areas.current();
     int lp = 0;
     for (const std::vector<Value>& item : items) {
-        (void)dd.append_blank();
+        if (!done(dd.append_blank(), "cannot add to " + posix, error)) return false;
         const std::pair<const char*, Value> fields[] = {
             {"R_P", Value::text("R")},
             {"S_Z", Value::text("S")},
@@ -142,9 +162,11 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
             {"PODATEK0", item[4]},
             {"NB", Value::text("N")},
             {"ILOSC", Value::number(2, 3)}};
-        for (const auto& [f, v] : fields) (void)dd.set(f, v);
+        for (const auto& [f, v] : fields) {
+            if (!done(dd.set(f, v), "cannot add to " + posix, error)) return false;
+        }
     }
-    return areas.close_all().ok();
+    return done(areas.close_all(), "cannot write " + posix, error);
 }
 
 }  // namespace
