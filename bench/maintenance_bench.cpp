@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "real_size_month.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +28,6 @@
 #include <vector>
 
 #include "cli/dbf/key_plan.h"
-#include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_partners.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -426,14 +426,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(f.floor);
     f.date = *make_date(2026, 3, 15);
 
-    demo::DemoOptions options;
-    options.dir = f.data;
-    options.date = f.date;
-    options.real_size = true;
-    demo::DemoSummary summary;
-    std::string error;
-    std::printf("writing a month of real size to %s\n", f.data.c_str());
-    if (!demo::write_demo_directory(options, summary, error)) die(error);
+    const demo::DemoSummary summary = bench::write_real_size_month("maintenance_bench", f.data, f.date);
     std::printf("%u items, %u documents, %u document lines\n", summary.items, summary.documents,
                 summary.lines);
 

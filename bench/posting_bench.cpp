@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "real_size_month.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_partners.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -288,14 +288,7 @@ int main(int argc, char** argv) {
     f.root = bench::make_temp_folder("vq5_posting_bench");
     f.data = f.root + "/data";
     f.date = *make_date(2026, 3, 15);
-    demo::DemoOptions options;
-    options.dir = f.data;
-    options.date = f.date;
-    options.real_size = true;
-    demo::DemoSummary summary;
-    std::string error;
-    std::printf("writing a month of real size to %s\n", f.data.c_str());
-    if (!demo::write_demo_directory(options, summary, error)) die(error);
+    const demo::DemoSummary summary = bench::write_real_size_month("posting_bench", f.data, f.date);
     std::printf("%u items, %u documents, %u document lines; %d documents of %d lines a pass\n",
                 summary.items, summary.documents, summary.lines, f.documents, kLines);
     open_month();
