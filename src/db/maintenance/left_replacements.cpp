@@ -1,12 +1,12 @@
 #include "db/maintenance/left_replacements.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 #include <filesystem>
 #include <string>
 
+#include "db/primitives/clock_texts.h"
 #include "db/primitives/step_support.h"
 #include "db/primitives/text_files.h"
 #include "platform/fs/ascii_case.h"
@@ -22,17 +22,6 @@ namespace stdfs = std::filesystem;
 
 // A table file shorter than this has not even its header written.
 constexpr std::uintmax_t kSmallestHeader = 32;
-
-// "DOW$03.DBF" -> "DOW$03_20261213_140502.DBF".
-std::string dated(Session& s, const std::string& path) {
-    const int t = s.clock().seconds_of_day();
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", t / 3600 % 24, t / 60 % 60, t % 60);
-    const stdfs::path p(path);
-    return (p.parent_path() / (p.stem().string() + "_" + format_yyyymmdd(s.clock().today()) + "_" +
-                               time + p.extension().string()))
-        .string();
-}
 
 // The name as the station sees it: the folder as given, then the file's own name.
 std::string shown(std::string_view folder, const std::string& path) {
@@ -68,10 +57,10 @@ void keep_aside(Session& s, std::string_view folder, const std::string& file,
                          (ec ? "pliku nie mozna usunac" : "pusty plik usuniety"));
         return;
     }
-    const std::string kept = dated(s, file);
+    const std::string kept = dated_name(s, file);
     ec.clear();
     stdfs::rename(file, kept, ec);
-    if (memo && !ec) stdfs::rename(*memo, dated(s, *memo), ec);
+    if (memo && !ec) stdfs::rename(*memo, dated_name(s, *memo), ec);
     log_error(s, shown(folder, file) + " - przerwana przebudowa, " +
                      (ec ? "pliku nie mozna przeniesc" : "plik zachowany jako " + shown(folder, kept)));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/primitives/add_rec.h"
+#include "db/primitives/clock_texts.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/tworz.h"
@@ -25,19 +26,12 @@ constexpr std::string_view kDescription =
 constexpr int kScratchNumber = 9;
 constexpr double kMessageSeconds = 5;
 
-std::string time_text(int seconds) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60,
-                  seconds % 60);
-    return buffer;
-}
-
 // Stamps the start of this run on the guard's one record.
 void stamp_start(Session& s) {
     table::Area& guard = s.areas().current();
     if (guard.eof() && !ADD_REC(s, 0.5)) return;
     (void)guard.set("DATA", Value::date(s.clock().today()));
-    (void)guard.set("CZAS_IN", Value::text(time_text(s.clock().seconds_of_day())));
+    (void)guard.set("CZAS_IN", Value::text(TIME(s)));
     (void)guard.table().commit();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/catalog/catalog_station.h"
+#include "db/primitives/clock_texts.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/text_files.h"
@@ -30,10 +31,7 @@ std::optional<std::string> left_buffer_file(Session& s) {
 }
 
 void keep_aside(Session& s, const std::string& file) {
-    const int now = s.clock().seconds_of_day();
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", now / 3600, now / 60 % 60, now % 60);
-    const std::string kept = file + "_" + format_yyyymmdd(s.clock().today()) + "_" + time + ".dbf";
+    const std::string kept = dated_name(s, file + ".dbf");
     if (fs::rename_file(s.paths(), file + ".dbf", kept)) {
         log_error(s, "Niezaksiegowany bufor " + file + ".dbf zachowany jako " + kept);
     }

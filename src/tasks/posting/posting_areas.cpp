@@ -1,6 +1,5 @@
 #include "tasks/posting/posting_areas.h"
 
-#include <cstdio>
 
 #include "db/primitives/rec_lock.h"
 #include "state/var_text.h"
@@ -80,13 +79,6 @@ bool var_logical(Session& s, std::string_view name) {
     if (!s.vars().exists(name)) return false;
     const Value& v = s.vars().get(name);
     return v.is_logical() && v.as_logical();
-}
-
-std::string time_of_day(Session& s) {
-    const int t = s.clock().seconds_of_day();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
-    return buf;
 }
 
 }  // namespace vq5::tasks::posting

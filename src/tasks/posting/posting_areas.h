@@ -50,7 +50,4 @@ double var_number(Session& s, std::string_view name);
 JulianDay var_date(Session& s, std::string_view name);
 bool var_logical(Session& s, std::string_view name);
 
-// The time of day as hh:mm:ss.
-std::string time_of_day(Session& s);
-
 }  // namespace vq5::tasks::posting

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/primitives/add_rec.h"
+#include "db/primitives/clock_texts.h"
 #include "db/primitives/rec_lock.h"
 #include "platform/runtime/text.h"
 #include "state/rounding.h"
@@ -93,7 +94,7 @@ void remark(Session& s, Document& d) {
         r = ltrim(r.size() > 3 ? std::string_view(r).substr(3, 47) : std::string_view()) + "   ";
     }
     if (d.type.purchase() && blank(r)) {
-        r = time_of_day(s) + " " + format_dmy(s.clock().today()) + " - PISZ NR FV";
+        r = db::TIME(s) + " " + format_dmy(s.clock().today()) + " - PISZ NR FV";
     }
     s.vars().set("M_ODBIORCA", Value::text(r));
     d.odbiorca = r;
@@ -236,7 +237,7 @@ std::optional<std::uint32_t> append_header(Session& s, Document& d) {
     }
     put_text(dowod, "OPERATOR", v("M_NR"));
     put(dowod, "R_DATA", Value::date(s.clock().today()));
-    put_text(dowod, "R_CZAS", time_of_day(s));
+    put_text(dowod, "R_CZAS", db::TIME(s));
     put_text(dowod, "ADRES", v("E_ADRES"));
     put_text(dowod, "NR_ZAM", v("E_NR_ZAM"));
     if (d.type.purchase()) put(dowod, "DATA_FA", Value::date(d.data));
