@@ -29,7 +29,7 @@ Status Area::append_blank() {
     if (!appended) return indexed;
     bof_ = false;
     Status followed = moved({});
-    return indexed.ok() ? followed : indexed;
+    return t.keep_write_fault(indexed.ok() ? followed : indexed);
 }
 
 Status Area::set(int index, const vq5::Value& value) {
@@ -37,12 +37,12 @@ Status Area::set(int index, const vq5::Value& value) {
     if (orders_.empty() || t.at_end()) return t.set(index, value);
     const std::vector<std::string> before = orders_.keys(*record_);
     if (Status s = t.set(index, value); !s) return s;
-    return orders_.update(before, *record_, [&t] { return t.write_record(); });
+    return t.keep_write_fault(orders_.update(before, *record_, [&t] { return t.write_record(); }));
 }
 
 Status Area::set(std::string_view field, const vq5::Value& value) {
     const std::optional<int> index = table().field_index(field);
-    if (!index) return refusal("no field " + std::string(field));
+    if (!index) return table().keep_write_fault(refusal("no field " + std::string(field)));
     return set(*index, value);
 }
 
@@ -51,7 +51,7 @@ Status Area::set_raw(int index, std::string_view bytes) {
     if (orders_.empty() || t.at_end()) return t.set_raw(index, bytes);
     const std::vector<std::string> before = orders_.keys(*record_);
     if (Status s = t.set_raw(index, bytes); !s) return s;
-    return orders_.update(before, *record_, [&t] { return t.write_record(); });
+    return t.keep_write_fault(orders_.update(before, *record_, [&t] { return t.write_record(); }));
 }
 
 // No key can read the deleted flag, so the items stay as they are: a deleted record keeps

@@ -179,7 +179,7 @@ Status Table::commit() {
     if (count_pending_ || date_pending_) {
         // Shared tables change their count only under the append lock, in append_blank.
         const bool with_count = count_pending_ && exclusive();
-        Status s = write_header_fields(with_count);
+        Status s = keep_write_fault(write_header_fields(with_count));
         if (result.ok() && !s.ok()) result = s;
         count_pending_ = false;
         date_pending_ = false;

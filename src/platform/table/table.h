@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/shared_file.h"
@@ -175,6 +176,17 @@ class Table {
     bool holds_file_lock() const { return file_locked_; }
     std::optional<std::uint32_t> locked_record() const { return record_lock_; }
 
+    // --- The first write that failed ---
+    // A task that writes a whole document field by field (or record by record) cannot stop at
+    // every field; the table keeps the first change that did not reach the file (a failed
+    // set, or a record write at a move, commit or unlock: a full disk, a lost lock) until it
+    // is taken, so the task can tell it once and not report success. A record or file lock
+    // not had (Fault::busy) is no write fault: the caller waits or passes over it.
+    const std::optional<TableError>& write_fault() const { return write_fault_; }
+    std::optional<TableError> take_write_fault() { return std::exchange(write_fault_, {}); }
+    // Keeps `status`'s fault as the write fault unless one is kept already; returns `status`.
+    Status keep_write_fault(Status status);
+
     // --- Whole-table changes (exclusive only) ---
     // Removes every record (and every memo).
     Status zap();
@@ -185,7 +197,11 @@ class Table {
     Table() = default;
 
     Status check_writable() const;
+    Status store(int index, const Value& value);
+    Status store_raw(int index, std::string_view bytes);
+    Status store_deleted(bool deleted);
     Status flush();
+    Status write_pending();
     Status write_header_fields(bool with_count);
     Status load_ahead(std::uint32_t recno);
     void drop_ahead() { ahead_count_ = 0; }
@@ -235,6 +251,7 @@ class Table {
 
     bool file_locked_ = false;
     std::optional<std::uint32_t> record_lock_;
+    std::optional<TableError> write_fault_;
 };
 
 }  // namespace vq5::table

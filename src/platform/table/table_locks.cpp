@@ -40,8 +40,8 @@ Status Table::check_room(std::uint32_t count) const {
 Status Table::append_blank() {
     if (read_only_) return fault(Fault::bad_request, "table is open for reading only");
     if (Status s = flush(); !s) return s;
-    if (!exclusive()) return append_shared();
-    if (Status s = check_room(count_); !s) return s;
+    if (!exclusive()) return keep_write_fault(append_shared());
+    if (Status s = check_room(count_); !s) return keep_write_fault(s);
     // Nobody else reads an exclusive table: the record goes to the file on its first flush,
     // the count at commit or close.
     ++count_;

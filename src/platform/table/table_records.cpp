@@ -168,7 +168,18 @@ Status Table::go_to(std::uint32_t recno, Fetch fetch) {
     return flushed;
 }
 
+Status Table::keep_write_fault(Status status) {
+    if (!status.ok() && status.error().kind != Fault::busy && !write_fault_) {
+        write_fault_ = status.error();
+    }
+    return status;
+}
+
 Status Table::flush() {
+    return keep_write_fault(write_pending());
+}
+
+Status Table::write_pending() {
     if (!dirty_) return {};
     dirty_ = false;
     const std::size_t length = header_.record_length;
@@ -242,6 +253,18 @@ Result<std::string> Table::memo_text(int index) const {
 }
 
 Status Table::set(int index, const Value& value) {
+    return keep_write_fault(store(index, value));
+}
+
+Status Table::set_raw(int index, std::string_view bytes) {
+    return keep_write_fault(store_raw(index, bytes));
+}
+
+Status Table::set_deleted(bool deleted) {
+    return keep_write_fault(store_deleted(deleted));
+}
+
+Status Table::store(int index, const Value& value) {
     if (index < 0 || index >= field_count()) {
         return fault(Fault::bad_request, "no field number " + std::to_string(index + 1));
     }
@@ -267,7 +290,7 @@ Status Table::set(int index, const Value& value) {
     return {};
 }
 
-Status Table::set_raw(int index, std::string_view bytes) {
+Status Table::store_raw(int index, std::string_view bytes) {
     if (index < 0 || index >= field_count() ||
         bytes.size() != static_cast<std::size_t>(field(index).width)) {
         return fault(Fault::bad_request,
@@ -279,7 +302,7 @@ Status Table::set_raw(int index, std::string_view bytes) {
     return {};
 }
 
-Status Table::set_deleted(bool deleted) {
+Status Table::store_deleted(bool deleted) {
     if (Status s = check_writable(); !s) return s;
     rec_[0] = deleted ? dbf::kDeleted : dbf::kLive;
     dirty_ = true;

@@ -9,6 +9,7 @@
 
 #include "dbf_test_util.h"
 #include "platform/table/work_areas.h"
+#include "support/small_disk.h"
 
 namespace vq5::table {
 namespace {
@@ -91,9 +92,9 @@ TEST_F(SharedTableTest, AMemoFileHeldElsewhereKeepsTheTableShared) {
     EXPECT_TRUE(Table::open(path_, fs::ShareMode::shared).ok());
     memo.value().close();
     expect_ok(a_->take_alone());
-    EXPECT_FALSE(fs::SharedFile::open(memo_path_for(path_), fs::ShareMode::shared,
-                                      fs::Access::read_only)
-                     .ok());
+    EXPECT_FALSE(
+        fs::SharedFile::open(memo_path_for(path_), fs::ShareMode::shared, fs::Access::read_only)
+            .ok());
 }
 
 TEST_F(SharedTableTest, LocksLieAtTheAgreedOffsets) {
@@ -230,6 +231,52 @@ TEST_F(SharedTableTest, MemosFromTwoOpensNeverShareABlock) {
         expect_ok(a_->go_to(static_cast<std::uint32_t>(i + 1)));
         EXPECT_EQ(text_of(*a_, "UWAGI"), "memo " + std::to_string(i) + std::string(600, '.'));
     }
+}
+
+// A task writing a document field by field asks once at its end whether every write reached
+// the file: the table keeps the first that did not, and a lock not had is no such fault.
+TEST_F(SharedTableTest, TheFirstWriteThatFailedIsKeptUntilTaken) {
+    ASSERT_TRUE(b_->lock_record(2));
+    expect_ok(a_->go_to(2));
+    EXPECT_FALSE(a_->lock_record(2));
+    EXPECT_FALSE(a_->write_fault());  // busy: the caller waits or passes over the record
+
+    const Status unlocked_write = a_->set(*a_->field_index("ID"), Value::number(7));
+    ASSERT_FALSE(unlocked_write.ok());
+    EXPECT_EQ(unlocked_write.error().kind, Fault::not_locked);
+    const Status wrong_kind = a_->set(*a_->field_index("ID"), Value::text("x"));
+    ASSERT_FALSE(wrong_kind.ok());
+    ASSERT_TRUE(a_->write_fault());
+    EXPECT_EQ(a_->write_fault()->kind, Fault::not_locked);  // the first stays
+
+    const std::optional<TableError> taken = a_->take_write_fault();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->kind, Fault::not_locked);
+    EXPECT_FALSE(a_->write_fault());
+    expect_ok(b_->unlock());
+    ASSERT_TRUE(a_->lock_record(2));
+    put(*a_, "ID", Value::number(7));
+    expect_ok(a_->unlock());
+    EXPECT_FALSE(a_->write_fault());
+}
+
+TEST(TableWriteFault, ARecordThatFindsTheDiskFullIsKeptAsTheFault) {
+    vq5::testing::SmallDisk disk(256);
+    if (!disk.ready()) GTEST_SKIP() << "a small file system needs root";
+    const std::string path = disk.path("dow.dbf");
+    expect_ok(create_table(path, {{"OPIS", 'C', 250}}));
+    auto t = open_table(path, fs::ShareMode::shared);
+    disk.fill_up_to(0);
+    Status appended;
+    for (int i = 0; i < 64 && appended.ok(); ++i) {
+        appended = t->append_blank();
+        if (appended.ok()) put(*t, "OPIS", Value::text(std::string(250, 'x')));
+        if (appended.ok()) appended = t->unlock();
+    }
+    ASSERT_FALSE(appended.ok());
+    ASSERT_TRUE(t->write_fault());
+    EXPECT_EQ(t->write_fault()->kind, Fault::io_error);
+    disk.remove_ballast();
 }
 
 }  // namespace
