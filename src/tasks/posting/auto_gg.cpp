@@ -9,6 +9,7 @@
 #include "db/primitives/add_rec.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
+#include "db/primitives/write_faults.h"
 #include "platform/fs/exe_path.h"
 #include "platform/runtime/text.h"
 #include "state/period.h"
@@ -65,6 +66,7 @@ void write_type(Session& s) {
     put_text(slow, "NB", " ");
     put_text(slow, "KTO", "F");
     put_text(slow, "MAG", kMainWarehouse);
+    // a failed write stays kept by the table and is told when the document is done
     (void)slow.table().commit();
 }
 
@@ -77,15 +79,7 @@ bool draw_number(Session& s) {
     s.vars().set("M_NRD", Value::text(pad_left(std::to_string(static_cast<long>(next)), 8)));
     put_number(slow, "NRD", next);
     // A number that did not reach the file would be drawn again by the next document.
-    const table::Status drawn = slow.table().commit();
-    if (!drawn) return db::say_table_fault(s, slow.table(), drawn.error());
-    return true;
-}
-
-void release_type(Session& s) {
-    table::Area& slow = s.areas().area(kTypeArea);
-    // the number was committed when drawn; only the lock goes
-    if (slow.in_use() && slow.table().locked_record()) (void)slow.table().unlock();
+    return slow.table().commit().ok() || db::tell_write_faults(s);
 }
 
 bool program_is_cdn() {
@@ -94,10 +88,11 @@ bool program_is_cdn() {
 }
 
 // Lines left from the previous document go to the installation's own hooks, then the buffer
-// is emptied.
-void empty_buffer(Session& s) {
+// is emptied. False, after the station is told, when it cannot be: the old lines would be
+// posted again with the return.
+bool empty_buffer(Session& s) {
     table::Area& dd = select(s, kBufferArea);
-    if (!dd.in_use()) return;
+    if (!dd.in_use()) return true;
     (void)dd.go_top();
     if (!dd.eof() && !program_is_cdn()) {
         s.call("Zw_rez_wyjscie");
@@ -107,10 +102,14 @@ void empty_buffer(Session& s) {
         }
         select(s, kBufferArea);
     }
-    (void)dd.table().zap();
+    if (const table::Status emptied = dd.table().zap(); !emptied) {
+        return db::say_table_fault(s, dd.table(), emptied.error());
+    }
+    // the station's own buffer is empty now: its index, order and place follow it
     if (dd.index_count() > 0) (void)dd.reindex();
     (void)dd.set_order(0);
     (void)dd.go_top();
+    return true;
 }
 
 void take_partner(Session& s) {
@@ -124,6 +123,7 @@ void take_partner(Session& s) {
             if (db::ADD_REC(s, kPartnerAppend)) {
                 put_text(zf, "ODB", odb);
                 put_text(zf, "NODB", odb);
+                // a failed write stays kept by the table and is told when the document is done
                 (void)zf.table().unlock();
             }
         }
@@ -149,6 +149,7 @@ void copy_atest(Session& s, std::uint32_t outlet, const std::string& indeks) {
     (void)as.go_to(outlet);
     if (as.table().get("ATEST") == atest || !db::REC_LOCK(s, kAtestLock)) return;
     put(as, "ATEST", atest);
+    // a failed write stays kept by the table and is told when the document is done
     (void)as.table().unlock();
 }
 
@@ -200,6 +201,7 @@ void main_warehouse_item(Session& s, std::uint32_t outlet) {
             for (const char* f : {"INDEKS", "NAZWA", "JM", "CENA0", "PODATEK0"})
                 copy_field(dd, as, f);
             put_number(as, "CENA", NEWROUND(number(dd, "CENA0"), 2));
+            // a failed write stays kept by the table and is told when the document is done
             (void)as.table().unlock();
         }
     }
@@ -216,7 +218,8 @@ bool AUTO_GG(Session& s, char warehouse) {
     release_type(s);
     const std::optional<JulianDay> day = document_date(s);
     if (!day) {
-        empty_buffer(s);
+        // nothing is posted either way: the month has ended
+        (void)empty_buffer(s);
         return false;
     }
     s.vars().set("M_DATA", Value::date(*day));
@@ -230,8 +233,8 @@ bool AUTO_GG(Session& s, char warehouse) {
     const bool numbered = draw_number(s);
     s.vars().set("M_NB", Value::text("N"));
     ui::OKNO_(s.console(), "Prosze czekac ...", Value::text(""));
-    empty_buffer(s);
-    if (!numbered) {
+    const bool emptied = empty_buffer(s);
+    if (!numbered || !emptied) {
         release_type(s);
         return false;
     }
@@ -264,7 +267,8 @@ bool AUTO_GG(Session& s, char warehouse) {
     // only asks whether the buffer is empty
     (void)dd.go_top();
     if (dd.eof()) release_type(s);
-    return true;
+    // a line or an item that did not reach its file: no return is posted from a part of it
+    return db::tell_write_faults(s);
 }
 
 }  // namespace vq5::tasks::posting

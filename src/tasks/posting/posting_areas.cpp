@@ -1,6 +1,5 @@
 #include "tasks/posting/posting_areas.h"
 
-
 #include "db/primitives/rec_lock.h"
 #include "state/var_text.h"
 
@@ -30,6 +29,7 @@ bool has(const table::Area& a, std::string_view field) {
 void put(table::Area& a, std::string_view field, const Value& value) {
     if (!a.in_use()) return;
     const std::optional<int> i = a.table().field_index(field);
+    // a failed write stays kept by the table and is told when the document is done
     if (i) (void)a.set(*i, value);
 }
 
@@ -51,6 +51,12 @@ void lock_probe(Session& s, int number, double seconds) {
     if (!a.in_use() || a.eof()) return;
     // only a probe: nothing was written under the lock
     if (db::REC_LOCK(s, seconds)) (void)a.table().unlock();
+}
+
+void release_type(Session& s) {
+    table::Area& slow = s.areas().area(kTypeArea);
+    // a failed write stays kept by the table and is told when the document is done
+    if (slow.in_use() && slow.table().locked_record()) (void)slow.table().unlock();
 }
 
 bool seek(Session& s, int number, const std::string& key) {

@@ -40,6 +40,10 @@ void copy_field(const table::Area& from, table::Area& to, std::string_view field
 // posting waits while another station holds it. Nothing on the end of the table.
 void lock_probe(Session& s, int number, double seconds);
 
+// The type record held since the drawing of the number is let go; the unlock writes its
+// counter (a failed write stays kept by the table and is told when the document is done).
+void release_type(Session& s);
+
 // Seeks in the controlling index of area `number`; true when found.
 bool seek(Session& s, int number, const std::string& key);
 

@@ -207,6 +207,7 @@ void transfer_target(Session& s, const Document& d, const Line& l,
         if (!empty_value(src(f))) carry(f);
     }
     supplier_code(as, d, l);
+    // a failed write stays kept by the table and is told when the document is done
     (void)as.table().unlock();
 }
 
@@ -218,10 +219,12 @@ void site_switches(Session& s, const Document& d, const Line& l) {
         if (has(as, "CENA_PZ") && !(begins_with(d.rd, "BO") && number(as, "CENA_PZ") > 0)) {
             put_number(as, "CENA_PZ", l.price);
         }
+        // a failed write stays kept by the table and is told when the document is done
         (void)as.table().unlock();
         table::Area& dow = select(s, kLineArea);
         if (db::REC_LOCK(s, kSwitchLock)) {
             put_number(dow, "CENA0", l.price);
+            // a failed write stays kept by the table and is told when the document is done
             (void)dow.table().unlock();
         }
     }
@@ -230,6 +233,7 @@ void site_switches(Session& s, const Document& d, const Line& l) {
         number(as, "ILOSC") <= l.qty && number(as, "CENA0") != l.price &&
         db::REC_LOCK(s, kSwitchLock)) {
         put_number(as, "CENA0", l.price);
+        // a failed write stays kept by the table and is told when the document is done
         (void)as.table().unlock();
     }
 }
@@ -260,6 +264,7 @@ void move_stock(Session& s, const Document& d) {
     } else {
         receipt(as, d, l);
     }
+    // a failed write stays kept by the table and is told when the document is done
     (void)as.table().unlock();
     if (gives && d.type.r_p == "M") transfer_target(s, d, l, source);
     site_switches(s, d, l);

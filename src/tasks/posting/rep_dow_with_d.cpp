@@ -9,6 +9,7 @@
 #include "db/primitives/add_rec.h"
 #include "db/primitives/clock_texts.h"
 #include "db/primitives/rec_lock.h"
+#include "db/primitives/write_faults.h"
 #include "platform/runtime/text.h"
 #include "state/rounding.h"
 #include "state/station.h"
@@ -84,6 +85,7 @@ void card_customer(Session& s, Document& d) {
     put_text(zo, "KODB", var_text(s, "M_KODB"));
     put_text(zo, "MODB", var_text(s, "M_MODB"));
     put_text(zo, "UODB", var_text(s, "M_UODB"));
+    // a failed write stays kept by the table and is told when the document is done
     (void)zo.table().unlock();
 }
 
@@ -113,31 +115,37 @@ bool sorted_lines(Session& s, const Document& d, bool fixed_number) {
 
 // Step 5: the number. Drawn from the type's counter, or kept from M_NRD with the counter
 // raised to it. With DRUK_F the type record stays locked until the end of the posting (the
-// month-end return holds it from the drawing of the number on).
-void draw_number(Session& s, Document& d, bool fixed_number) {
-    if (!seek(s, kTypeArea, d.rd)) return;
+// month-end return holds it from the drawing of the number on). False, after the station is
+// told, when the counter could not be written: another station would draw the same number,
+// so nothing of the document may be written.
+bool draw_number(Session& s, Document& d, bool fixed_number) {
+    if (!seek(s, kTypeArea, d.rd)) return true;
     table::Area& slow = select(s, kTypeArea);
     const bool write_through = d.o.J_1_KOMPUT == "N";
     if (contains(d.type.opis, "CENA_PZ") && d.type.kind() + d.type.cuv == "RDC" &&
         has(slow, "UZGODNIC") && text(slow, "UZGODNIC") != "N" && db::REC_LOCK(s, kProbe)) {
         put_text(slow, "UZGODNIC", "N");
+        // a failed write stays kept by the table and is told when the document is done
         (void)slow.table().commit();
     }
     if (!fixed_number) {
-        if (!db::REC_LOCK(s, kTypeLock)) return;
+        if (!db::REC_LOCK(s, kTypeLock)) return true;
         const double next = number(slow, "NRD") + 1;
         d.nrd = pad_left(std::to_string(static_cast<long>(next)), 8);
         s.vars().set("M_NRD", Value::text(d.nrd));
         put_number(slow, "NRD", next);
-        if (write_through) (void)slow.table().commit();
-        (void)slow.table().unlock();
-        return;
+        // the unlock writes the counter, with or without J_1_KOMPUT
+        const bool stored = slow.table().unlock().ok() && !slow.table().write_fault();
+        return stored || db::tell_write_faults(s);
     }
     const Value wanted = Value::number(std::atof(d.nrd.c_str()));
     if (number(slow, "NRD") < wanted.as_number() && db::REC_LOCK(s, kTypeLock)) {
         put(slow, "NRD", wanted);
-        if (write_through) (void)slow.table().commit();
+        const bool stored =
+            !write_through || (slow.table().commit().ok() && !slow.table().write_fault());
+        if (!stored) return db::tell_write_faults(s);
     }
+    return true;
 }
 
 // Step 6: the returned goods of a sale correction go to the warehouse its type names.
@@ -176,6 +184,7 @@ void correction_transfer(Session& s, const Document& d) {
                 put_number(as, "CENA", price);
                 put_number(as, "CENA2", NEWROUND(price * (1 + rate / 100), 2));
             }
+            // a failed write stays kept by the table and is told when the document is done
             (void)as.table().unlock();
         }
         s.areas().select(kBufferArea);
@@ -242,6 +251,7 @@ std::optional<std::uint32_t> append_header(Session& s, Document& d) {
     put_text(dowod, "NR_ZAM", v("E_NR_ZAM"));
     if (d.type.purchase()) put(dowod, "DATA_FA", Value::date(d.data));
     const std::uint32_t recno = dowod.recno();
+    // a failed write stays kept by the table and is told when the document is done
     (void)dowod.table().unlock();
     return recno;
 }
@@ -334,6 +344,7 @@ bool append_line(Session& s, const Document& d, int line, std::string& lp, bool 
     const std::string nr = text(dd, "NR");
     put_text(dow, "NR", blank(nr) ? var_text(s, "M_NR") : nr);
     list_price(s, d, dow, dd, as, item_found);
+    // a failed write stays kept by the table and is told when the document is done
     (void)dow.table().unlock();
     return true;
 }
@@ -357,6 +368,7 @@ void add_to_totals(Session& s, const Document& d, std::uint32_t header) {
         rtrim(text(dd, "INDEKS")) == rtrim(d.o.J_OPA) && trim(text(dd, "PODATEK0")) == "ZW") {
         put_number(dowod, "OPA", number(dowod, "OPA") + value);
     }
+    // a failed write stays kept by the table and is told when the document is done
     (void)dowod.table().unlock();
 }
 
@@ -371,6 +383,7 @@ void close_header(Session& s, const Document& d, std::uint32_t header, bool has_
     if (has(dowod, "WAGA") && !begins_with(d.rd, "ZB") && std::fabs(weight) < kWeightLimit) {
         put_number(dowod, "WAGA", weight);
     }
+    // a failed write stays kept by the table and is told when the document is done
     (void)dowod.table().unlock();
 }
 
@@ -389,7 +402,10 @@ bool REP_DOW_WITH_D(Session& s) {
     remark(s, d);
     const bool sorted = sorted_lines(s, d, fixed_number);
     d.nrd = var_text(s, "M_NRD");
-    draw_number(s, d, fixed_number);
+    if (!draw_number(s, d, fixed_number)) {
+        release_type(s);
+        return false;
+    }
     d.data = var_date(s, "M_DATA");
     d.spz = var_text(s, "M_SPZ");
     d.tez = var_number(s, "M_TEZ");
@@ -436,14 +452,14 @@ bool REP_DOW_WITH_D(Session& s) {
         close_header(s, d, *header, has_return);
     }
 
-    table::Area& slow = s.areas().area(kTypeArea);
-    if (slow.in_use() && slow.table().locked_record()) (void)slow.table().unlock();
+    release_type(s);
     select(s, kBufferArea);
     // moves back to where the station stood: the document is written by now
     (void)dd.set_order(0);
     (void)dd.go_top();
     if (header) (void)select(s, kHeaderArea).go_to(*header);
-    return all_written;
+    const bool every_write_reached_its_file = db::tell_write_faults(s);
+    return all_written && every_write_reached_its_file;
 }
 
 }  // namespace vq5::tasks::posting
