@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/primitives/add_rec.h"
+#include "db/primitives/write_faults.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "tasks/update/update_support.h"
@@ -37,6 +38,7 @@ void copy_texts(table::Area& customer, const table::Table& delivery, bool with_c
         const table::Field& f = zo.field(i);
         if (f.type != 'C' || (!with_code && upper_az(f.name) == "ODB")) continue;
         const std::optional<int> from = delivered_text_field(delivery, f.name);
+        // a failed set stays kept by the table and is told at the end of the task
         if (from) (void)customer.set(i, delivery.get(*from));
     }
 }
@@ -76,13 +78,15 @@ bool REP_ZO_W_ZOOO(Session& s) {
         s.areas().select(kCustomerArea);
         if (db::ADD_REC(s, kLockSeconds)) {
             copy_texts(customers, d, true);
+            // a failed write stays kept by the table and is told at the end of the task
             (void)customers.table().unlock();
         }
     }
     // the delivered file is only read: nothing to lose on close
     (void)s.areas().close(kDeliveryArea);
     s.areas().select(kCustomerArea);
-    const bool kept = keep_delivery(s);
+    // a delivery not taken over in full stays as zooo.dbf for the next start
+    const bool kept = db::tell_write_faults(s) && keep_delivery(s);
     // a move: the changes went on unlock
     (void)customers.go_top();
     if (!kept) return false;
@@ -134,6 +138,7 @@ bool REP_TEZ(Session& s) {
                             d.number("TEZ") != c.number("TEZ");
         if (!differ) continue;
         (void)write_locked(s, kCustomerArea, [&](table::Area& customer) {
+            // a failed set stays kept by the table and is told at the end of the task
             for (std::string_view f : kTermsFields) (void)customer.set(f, d.get(f));
         });
         ++changes;  // also when another station held the customer
@@ -141,7 +146,8 @@ bool REP_TEZ(Session& s) {
     // the delivered file is only read: nothing to lose on close
     (void)s.areas().close(kDeliveryArea);
     s.areas().select(kCustomerArea);
-    const bool kept = keep_delivery(s);
+    // a delivery not taken over in full stays as zooo.dbf for the next start
+    const bool kept = db::tell_write_faults(s) && keep_delivery(s);
     // a move: the changes went on unlock
     (void)customers.go_top();
     if (!kept) return false;

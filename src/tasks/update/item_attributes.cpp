@@ -5,6 +5,7 @@
 
 #include "db/primitives/step_support.h"
 #include "db/primitives/table_replacement.h"
+#include "db/primitives/write_faults.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -49,8 +50,9 @@ bool find_source(table::Area& source, const table::Table& item, const AttributeC
 }
 
 // Walks the stock items from the top in their order and sets the attribute where the source
-// has another, not blank. The count grows also for an item another station held.
-void copy_attribute(Session& s, const AttributeCopy& c) {
+// has another, not blank. The count grows also for an item another station held. False, after
+// the station is told, when a change did not reach the file.
+bool copy_attribute(Session& s, const AttributeCopy& c) {
     table::Area& stock = s.areas().area(kStockArea);
     table::Area& source = s.areas().area(kSourceArea);
     long changes = 0;
@@ -61,6 +63,7 @@ void copy_attribute(Session& s, const AttributeCopy& c) {
         if (!find_source(source, item, c)) continue;
         const std::string value = source.table().text(c.field);
         if (blank(value) || rtrim(value) == rtrim(item.text(c.field))) continue;
+        // a failed set stays kept by the table and is told at the end of the task
         (void)write_locked(s, kStockArea,
                            [&](table::Area& a) { (void)a.set(c.field, Value::text(value)); });
         ++changes;
@@ -70,8 +73,10 @@ void copy_attribute(Session& s, const AttributeCopy& c) {
     s.areas().select(kStockArea);
     // a move: the changes went on unlock
     (void)stock.go_top();
+    if (!db::tell_write_faults(s)) return false;
     ui::OKNO_(s.console(), "Zrobilem " + count_text(changes, 6) + std::string(c.message),
               Value::number(20));
+    return true;
 }
 
 // The index of the source table, built on the spot and controlling.
@@ -130,8 +135,7 @@ bool REP_VAT(Session& s) {
         !index_source(s, "asss_vat.ntx", "mag+indeks")) {
         return false;
     }
-    copy_attribute(s, kVat);
-    return true;
+    return copy_attribute(s, kVat);
 }
 
 bool REP_KOD_CN(Session& s) {
@@ -140,14 +144,12 @@ bool REP_KOD_CN(Session& s) {
         !index_source(s, "asss_cn.ntx", "indeks+kod_cn")) {
         return false;
     }
-    copy_attribute(s, kTariff);
-    return true;
+    return copy_attribute(s, kTariff);
 }
 
 bool REP_2_ALL(Session& s) {
     if (!stock_with_tariff_codes(s) || !copy_warehouse_2(s)) return false;
-    copy_attribute(s, kFromWarehouse2);
-    return true;
+    return copy_attribute(s, kFromWarehouse2);
 }
 
 bool REP_SWW(Session& s) {
@@ -157,13 +159,14 @@ bool REP_SWW(Session& s) {
     (void)stock.set_order(0);
     for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
         if (!contains(upper_az(stock.table().text("T_W_O_K")), "DOZO")) continue;
+        // a failed set stays kept by the table and is told at the end of the task
         (void)write_locked(s, kStockArea,
                            [](table::Area& a) { (void)a.set("SWW", Value::text("DOZO")); });
     }
     // moves; each change went out on its own unlock
     (void)stock.set_order(1);
     (void)stock.go_top();
-    return true;
+    return db::tell_write_faults(s);
 }
 
 }  // namespace vq5::tasks::update

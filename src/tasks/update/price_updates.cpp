@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "db/primitives/write_faults.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/val.h"
@@ -47,6 +48,7 @@ bool transfer_prices(Session& s, Names names, long& changes) {
         if (purchase == 0) purchase = price.number("CENA_PZ");
         const std::string name = price.text("NAZWA");
         (void)write_locked(s, kStockArea, [&](table::Area& item) {
+            // a failed set stays kept by the table and is told at the end of the task
             (void)item.set("CENA0", Value::number(purchase, 6));
             if (names == Names::taken && !blank(name)) (void)item.set("NAZWA", Value::text(name));
         });
@@ -54,6 +56,7 @@ bool transfer_prices(Session& s, Names names, long& changes) {
         // Prices only ever go up this way.
         if (stock.table().number("CENA") < price.number("CENA")) {
             const bool written = write_locked(s, kStockArea, [&](table::Area& item) {
+                // a failed set stays kept by the table and is told at the end of the task
                 for (std::string_view f : kSellingFields) (void)item.set(f, price.get(f));
             });
             if (written) ++changes;
@@ -64,7 +67,7 @@ bool transfer_prices(Session& s, Names names, long& changes) {
     s.areas().select(kStockArea);
     // a move: the changes went on unlock
     (void)stock.go_top();
-    return true;
+    return db::tell_write_faults(s);
 }
 
 // Every "BO " header of the month set to nothing, then each line valued at its item's purchase
@@ -79,6 +82,7 @@ bool revalue_opening_balance(Session& s) {
     for (; !headers.eof(); (void)headers.skip()) {
         if (!begins_with(headers.table().text("RD"), kOpeningBalance)) continue;
         (void)write_locked(s, kHeadersArea, [](table::Area& header) {
+            // a failed set stays kept by the table and is told at the end of the task
             (void)header.set("WARTOSC0", Value::number(0, 2));
             (void)header.set("NETTO", Value::number(0, 4));
         });
@@ -92,10 +96,12 @@ bool revalue_opening_balance(Session& s) {
         if (stock.found()) {
             const double purchase = stock.table().number("CENA0");
             (void)write_locked(s, kLinesArea, [&](table::Area& l) {
+                // a failed set stays kept by the table and is told at the end of the task
                 (void)l.set("CENA0", Value::number(purchase, 6));
                 (void)l.set("CENA", Value::number(purchase, 6));
                 const double value =
                     state::NEWROUND(l.table().number("ILOSC") * l.table().number("CENA"), 2);
+                // a failed set stays kept by the table and is told at the end of the task
                 (void)l.set("WARTOSC", Value::number(value, 2));
             });
         }
@@ -103,12 +109,14 @@ bool revalue_opening_balance(Session& s) {
         if (!headers.found()) continue;
         const double value = line.number("WARTOSC");
         (void)write_locked(s, kHeadersArea, [&](table::Area& header) {
+            // a failed set stays kept by the table and is told at the end of the task
             (void)header.set("WARTOSC0",
                              Value::number(header.table().number("WARTOSC0") + value, 2));
+            // a failed set stays kept by the table and is told at the end of the task
             (void)header.set("NETTO", Value::number(header.table().number("WARTOSC0"), 4));
         });
     }
-    return true;
+    return db::tell_write_faults(s);
 }
 
 bool say_end(Session& s) {
@@ -148,6 +156,7 @@ bool REP_CENAM(Session& s) {
         if (item.number("CENAM") >= floor) continue;
         const double rate = VAL(item.text("PODATEK0")).as_number();
         (void)write_locked(s, kStockArea, [&](table::Area& a) {
+            // a failed set stays kept by the table and is told at the end of the task
             (void)a.set("CENAM", Value::number(floor, 2));
             (void)a.set("CENA2M",
                         Value::number(state::plain_round(floor * (1 + rate / 100), 2), 2));
@@ -156,6 +165,7 @@ bool REP_CENAM(Session& s) {
     }
     // a move: the changes went on unlock
     (void)stock.go_top();
+    if (!db::tell_write_faults(s)) return false;
     ui::OKNO_(s.console(), "Zrobilem " + count_text(changes, 5) + " zmian CENAM",
               Value::number(10));
     return true;

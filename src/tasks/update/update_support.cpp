@@ -52,13 +52,14 @@ bool write_locked(Session& s, int area, const std::function<void(table::Area&)>&
     const int before = s.areas().current_number();
     s.areas().select(area);
     table::Area& a = s.areas().current();
-    const bool locked = db::REC_LOCK(s, kLockSeconds);
-    if (locked) {
+    bool written = db::REC_LOCK(s, kLockSeconds);
+    if (written) {
         write(a);
-        (void)a.table().unlock();
+        const bool unlocked = a.table().unlock().ok();
+        written = unlocked && !a.table().write_fault();
     }
     s.areas().select(before);
-    return locked;
+    return written;
 }
 
 std::string count_text(long count, int width) {

@@ -47,8 +47,9 @@ bool open_delivered(Session& s, std::string_view file, std::string_view alias, i
 std::string first_missing_field(Session& s, int area, const std::vector<std::string_view>& fields);
 
 // The current record of `area` locked (waiting up to a second for another station), changed
-// by `write` through the area (so its indexes follow) and unlocked. False, with the record as
-// it was, when the lock was not had.
+// by `write` through the area (so its indexes follow) and unlocked, which writes it. False,
+// with the record as it was, when the lock was not had; false too when the record did not
+// reach the file, the fault kept by the table for tell_write_faults at the end of the task.
 bool write_locked(Session& s, int area, const std::function<void(table::Area&)>& write);
 
 // The count of a closing message, right-aligned in `width` characters.

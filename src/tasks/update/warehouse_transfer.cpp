@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "db/primitives/write_faults.h"
 #include "platform/runtime/text.h"
 #include "tasks/update/update_support.h"
 #include "ui/message_window.h"
@@ -28,6 +29,7 @@ void card_sells(Session& s, const std::string& mag, const std::string& indeks, d
     if (!stock.found()) return;
     (void)write_locked(s, kStockArea, [&](table::Area& card) {
         const table::Table& t = card.table();
+        // a failed set stays kept by the table and is told at the end of the task
         (void)card.set("ILOSC", Value::number(t.number("ILOSC") - issued, 3));
         (void)card.set("B_R_I", Value::number(t.number("B_R_I") + issued, 3));
     });
@@ -47,6 +49,7 @@ bool MAG_3_4(Session& s) {
             !moved_item(indeks)) {
             continue;
         }
+        // a failed set stays kept by the table and is told at the end of the task
         const bool moved = write_locked(
             s, kLinesArea, [](table::Area& l) { (void)l.set("MAG", Value::text("4")); });
         if (!moved) continue;
@@ -56,6 +59,7 @@ bool MAG_3_4(Session& s) {
     }
     // a move: the changes went on unlock
     (void)lines.go_top();
+    if (!db::tell_write_faults(s)) return false;
     ui::OKNO_(s.console(),
               "Zrobi\x88"
               "em MAG_3_4",
