@@ -140,9 +140,11 @@ bool run_steps(Session& s, const std::string& hh) {
     return true;
 }
 
-// A full warehouse code in every record whose code is blank (MAGPUSTY.TXT).
+// A full warehouse code in every record whose code is blank (MAGPUSTY.TXT). A table that
+// cannot be read or written to its end is told, and the marker stays for the next run.
 void fill_blank_warehouses(Session& s, const std::string& hh) {
     ui::OKNO_(s.console(), "magpusty.txt");
+    bool all_filled = true;
     for (const char* name : {"as", "dow", "dowod"}) {
         const std::optional<int> open = s.areas().find(name);
         const int area = open ? *open : 199;
@@ -158,13 +160,16 @@ void fill_blank_warehouses(Session& s, const std::string& hh) {
             const std::optional<int> mag = t.field_index("MAG");
             return mag && trim(t.get(*mag).as_text()).empty();
         };
-        (void)table::for_each(a, blank, [](table::Table& t) {
+        const table::Status filled = table::for_each(a, blank, [](table::Table& t) {
             return t.set(*t.field_index("MAG"), Value::text("1"));
         });
+        if (!filled) all_filled = say_table_fault(s, a.table(), filled.error());
+        // back to the order the start-up open left; nothing is written by it
         (void)a.set_order(order);
         if (!open) (void)s.areas().close(area);
     }
     s.areas().select(kStationBuffer);
+    if (!all_filled) return;
     // the last run's list may be gone already
     (void)fs::delete_file(s.paths(), "magpusty.txt");
 }
@@ -220,7 +225,8 @@ void offer_reconciliation(Session& s, const std::string& hh) {
         if (ui::OKNO(s.console(), hh + o.question, "N")) {
             s.call(o.task);
         } else {
-            // the kept marker only keeps the question from being asked again; a failure asks it once more
+            // the kept marker only keeps the question from being asked again; a failure asks it
+            // once more
             (void)fs::delete_file(s.paths(), o.kept);
             (void)fs::rename_file(s.paths(), o.marker, o.kept);
         }

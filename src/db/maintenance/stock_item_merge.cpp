@@ -142,6 +142,7 @@ int AS_DUBLOWANE(Session& s) {
             if (merge_one(s, area, group.front().recno, group[i].recno)) ++merged;
         }
     }
+    // each merge was committed on its own: only the last lock goes
     (void)area.table().unlock();
     (void)area.go_top();
     return merged;

@@ -63,6 +63,7 @@ void switch_period(Session& s, CustomerRule rule) {
         return;
     }
     if (rule == CustomerRule::on && locked_by_customer_rule(s, argument)) return;
+    // a failed write stays kept by the table and is told with the station's slot
     (void)s.areas().current().set("BMR", Value::text(argument));
 }
 

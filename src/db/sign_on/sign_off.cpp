@@ -6,6 +6,7 @@
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
+#include "db/primitives/write_faults.h"
 #include "db/sign_on/company_table.h"
 #include "db/sign_on/station_slots.h"
 #include "platform/fs/file_ops.h"
@@ -81,9 +82,13 @@ void release_slot(Session& s, int station) {
     if (st) {
         const Value v = company.table().get(*st);
         const std::string slots = v.is_text() ? v.as_text() : std::string();
+        // a failed write stays kept by the table and is told below
         (void)company.set("ST", Value::text(with_slot(slots, station, kSlotFree)));
     }
+    // A slot not given back stays taken: the next station finds it left and rebuilds the
+    // indexes, which is safe; the station is told why, and the sign-off goes on.
     (void)company.table().unlock();
+    (void)tell_write_faults(s);
 }
 
 void free_station_slot(Session& s) {

@@ -6,6 +6,7 @@
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/text_files.h"
+#include "db/primitives/write_faults.h"
 #include "db/sign_on/company_table.h"
 #include "db/sign_on/company_upgrade.h"
 #include "db/sign_on/period_switch.h"
@@ -85,10 +86,14 @@ std::string current_period(Session& s) {
 int sign_on_alone(Session& s, bool called_without_mode) {
     table::Area& company = s.areas().current();
     if (company.eof()) {
+        // a failed write stays kept by the table and is told below, before the sign-on goes on
         (void)company.append_blank();
         (void)company.set("BMR", Value::text(current_period(s)));
         (void)company.set("FK", Value::text("C:\\FF"));
-        (void)company.table().commit();
+        const bool committed = company.table().commit().ok();
+        if (!tell_write_faults(s) || !committed) {
+            return refuse(s, "2.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+        }
     }
 
     if (company_needs_rebuild(s) && !rebuild_company_table(s)) {
@@ -110,10 +115,16 @@ int sign_on_alone(Session& s, bool called_without_mode) {
         const std::string found = slot_string(rebuilt);
         const std::size_t width = found.size();
         if (width > 0) {
+            // a failed write stays kept by the table and is told below
             (void)rebuilt.set("ST", Value::text(kSlotTaken + std::string(width - 1, kSlotFree)));
         }
         switch_period_or_give_back(s, CustomerRule::on, found, 1);
-        (void)rebuilt.table().unlock();
+        // The slot (and a period switched to) must reach the file: a station finding the table
+        // without it would take itself for alone while this one works.
+        const bool unlocked = rebuilt.table().unlock().ok();
+        if (!tell_write_faults(s) || !unlocked) {
+            return refuse(s, "1.Mam problemy z wejsciem", Value::number(kMessageSeconds));
+        }
     }
 
     const std::string argument = state::text_of(s.vars(), "WWW");
@@ -150,9 +161,11 @@ int sign_on_shared(Session& s) {
         (void)company.table().unlock();
         return refuse(s, "Wszystkie stacje zajete", Value::number(kMessageSeconds));
     }
+    // a failed write stays kept by the table and is told below
     (void)company.set("ST", Value::text(with_slot(slots, *n, kSlotTaken)));
     switch_period_or_give_back(s, CustomerRule::off, slots, *n);
-    if (!company.table().unlock()) {
+    const bool unlocked = company.table().unlock().ok();
+    if (!tell_write_faults(s) || !unlocked) {
         // The mark may have reached the file although the write was refused.
         release_slot(s, *n);
         return refuse(s, "1.Mam problemy z wejsciem", Value::number(kMessageSeconds));

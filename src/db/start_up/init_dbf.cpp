@@ -104,6 +104,7 @@ void link_buffer_to_stock(Session& s) {
     dd.clear_relations();
     // the relation only shows the item beside the line; the lines are kept either way
     if (s.areas().find("as")) (void)dd.add_relation("as", "mag+indeks");
+    // nothing was written in the buffer here: only a lock goes
     (void)dd.table().unlock();
     (void)dd.go_top();
 }
