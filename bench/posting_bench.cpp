@@ -5,8 +5,11 @@
 // it the floor: the same header and line records appended and the same item records
 // rewritten through the engine with the same indexes open, without the posting's rules
 // (lookups of the type, probes, totals, prices, last sale). Median of five after an untimed
-// pass; the buffer is filled outside the timing. The current memory of the process is printed
-// after a tenth of a pass and at its end, to show that it does not grow with the documents.
+// pass; the buffer is filled outside the timing. Every pass starts from a fresh copy of the
+// month, as a month's posting does: passes on one month would grow dow.dbf past what the
+// format allows (a table ends below 1,000,000,000 bytes, where the lock region begins). The current
+// memory of the process is printed after a tenth of a pass and at its end, to show that it does not
+// grow with the documents.
 //
 // VQ5_POSTING_DOCUMENTS sets the documents of a pass (default 10,000).
 
@@ -64,6 +67,7 @@ class Silent final : public ConsoleBackend {
 struct Files {
     std::string root;
     std::string data;
+    std::string pristine;  // the month as written, copied over `data` before each pass
     JulianDay date = 0;
     int documents = 10000;
     std::unique_ptr<Session> session;
@@ -133,6 +137,7 @@ void open_month() {
     }
     s.areas().select(kBufferArea);
     if (!db::NOWE_DD(s)) die("cannot make the buffer");
+    if (!f.items.empty()) return;
     table::Area& as = s.areas().area(kStockArea);
     if (!as.go_top().ok()) die("cannot read the stock items");
     while (!as.eof()) {
@@ -192,8 +197,27 @@ void note_memory(int doc) {
     if (doc == f.documents - 1) f.rss_end_kb = rss_kb();
 }
 
+// The month as vq5_demo wrote it, opened anew: the session of the last pass closes its files
+// before they are replaced.
+void fresh_month() {
+    Files& f = files();
+    if (f.session) {
+        if (!f.session->areas().close_all().ok()) die("cannot close the month");
+        f.session.reset();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(f.data, ec);
+    if (ec) die("cannot remove " + f.data + ": " + ec.message());
+    std::filesystem::copy(f.pristine, f.data, std::filesystem::copy_options::recursive, ec);
+    if (ec) die("cannot copy the month to " + f.data + ": " + ec.message());
+    open_month();
+}
+
 void posting_pass(benchmark::State* state) {
     Files& f = files();
+    if (state) state->PauseTiming();
+    fresh_month();
+    if (state) state->ResumeTiming();
     Session& s = *f.session;
     for (int doc = 0; doc < f.documents; ++doc) {
         if (state) state->PauseTiming();
@@ -211,6 +235,9 @@ void set(table::Area& a, const char* field, const Value& v) {
 // The same records appended and rewritten through the engine, without the posting's rules.
 void floor_pass(benchmark::State* state) {
     Files& f = files();
+    if (state) state->PauseTiming();
+    fresh_month();
+    if (state) state->ResumeTiming();
     Session& s = *f.session;
     table::Area& dowod = s.areas().area(kHeaderArea);
     table::Area& dow = s.areas().area(kLineArea);
@@ -287,11 +314,12 @@ int main(int argc, char** argv) {
         f.documents = std::max(10, std::atoi(n));
     f.root = bench::make_temp_folder("vq5_posting_bench");
     f.data = f.root + "/data";
+    f.pristine = f.root + "/pristine";
     f.date = *make_date(2026, 3, 15);
-    const demo::DemoSummary summary = bench::write_real_size_month("posting_bench", f.data, f.date);
+    const demo::DemoSummary summary =
+        bench::write_real_size_month("posting_bench", f.pristine, f.date);
     std::printf("%u items, %u documents, %u document lines; %d documents of %d lines a pass\n",
                 summary.items, summary.documents, summary.lines, f.documents, kLines);
-    open_month();
     // Untimed: both kinds once, so that the files and the caches are as every later pass finds
     // them.
     posting_pass(nullptr);
