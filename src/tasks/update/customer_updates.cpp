@@ -72,6 +72,7 @@ bool REP_ZO_W_ZOOO(Session& s) {
         const table::Table& d = delivery.table();
         (void)customers.seek(d.get("ODB"));
         if (customers.found()) {
+            // held elsewhere, the record keeps its values; a failed write is told at the end
             (void)write_locked(s, kCustomerArea, [&](table::Area& c) { copy_texts(c, d, false); });
             continue;
         }
@@ -137,6 +138,7 @@ bool REP_TEZ(Session& s) {
                             differs(d.text("SPZ"), c.text("SPZ")) ||
                             d.number("TEZ") != c.number("TEZ");
         if (!differ) continue;
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kCustomerArea, [&](table::Area& customer) {
             // a failed set stays kept by the table and is told at the end of the task
             for (std::string_view f : kTermsFields) (void)customer.set(f, d.get(f));

@@ -63,7 +63,7 @@ bool copy_attribute(Session& s, const AttributeCopy& c) {
         if (!find_source(source, item, c)) continue;
         const std::string value = source.table().text(c.field);
         if (blank(value) || rtrim(value) == rtrim(item.text(c.field))) continue;
-        // a failed set stays kept by the table and is told at the end of the task
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kStockArea,
                            [&](table::Area& a) { (void)a.set(c.field, Value::text(value)); });
         ++changes;
@@ -159,7 +159,7 @@ bool REP_SWW(Session& s) {
     (void)stock.set_order(0);
     for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
         if (!contains(upper_az(stock.table().text("T_W_O_K")), "DOZO")) continue;
-        // a failed set stays kept by the table and is told at the end of the task
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kStockArea,
                            [](table::Area& a) { (void)a.set("SWW", Value::text("DOZO")); });
     }

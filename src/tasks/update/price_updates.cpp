@@ -47,6 +47,7 @@ bool transfer_prices(Session& s, Names names, long& changes) {
         double purchase = price.number("CENA0");
         if (purchase == 0) purchase = price.number("CENA_PZ");
         const std::string name = price.text("NAZWA");
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kStockArea, [&](table::Area& item) {
             // a failed set stays kept by the table and is told at the end of the task
             (void)item.set("CENA0", Value::number(purchase, 6));
@@ -81,6 +82,7 @@ bool revalue_opening_balance(Session& s) {
     // a walk; each change went out on its own unlock
     for (; !headers.eof(); (void)headers.skip()) {
         if (!begins_with(headers.table().text("RD"), kOpeningBalance)) continue;
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kHeadersArea, [](table::Area& header) {
             // a failed set stays kept by the table and is told at the end of the task
             (void)header.set("WARTOSC0", Value::number(0, 2));
@@ -95,6 +97,7 @@ bool revalue_opening_balance(Session& s) {
         (void)stock.seek(Value::text(line.text("MAG") + line.text("INDEKS")));
         if (stock.found()) {
             const double purchase = stock.table().number("CENA0");
+            // held elsewhere, the record keeps its values; a failed write is told at the end
             (void)write_locked(s, kLinesArea, [&](table::Area& l) {
                 // a failed set stays kept by the table and is told at the end of the task
                 (void)l.set("CENA0", Value::number(purchase, 6));
@@ -108,6 +111,7 @@ bool revalue_opening_balance(Session& s) {
         (void)headers.seek(Value::text(line.text("RD") + line.text("NRD")));
         if (!headers.found()) continue;
         const double value = line.number("WARTOSC");
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kHeadersArea, [&](table::Area& header) {
             // a failed set stays kept by the table and is told at the end of the task
             (void)header.set("WARTOSC0",
@@ -155,6 +159,7 @@ bool REP_CENAM(Session& s) {
             state::plain_round(std::max(item.number("CENA0"), item.number("CENA_PZ")) * 1.1, 2);
         if (item.number("CENAM") >= floor) continue;
         const double rate = VAL(item.text("PODATEK0")).as_number();
+        // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kStockArea, [&](table::Area& a) {
             // a failed set stays kept by the table and is told at the end of the task
             (void)a.set("CENAM", Value::number(floor, 2));

@@ -27,6 +27,7 @@ void card_sells(Session& s, const std::string& mag, const std::string& indeks, d
     // a miss is asked next by found()
     (void)stock.seek(Value::text(mag + indeks));
     if (!stock.found()) return;
+    // held elsewhere, the record keeps its values; a failed write is told at the end
     (void)write_locked(s, kStockArea, [&](table::Area& card) {
         const table::Table& t = card.table();
         // a failed set stays kept by the table and is told at the end of the task
