@@ -24,8 +24,8 @@ bool failed(std::string& error, const std::string& what, const table::TableError
 
 // A table of these fields holding these records, with the index files given (name, key).
 bool write_table(const std::filesystem::path& file, const std::vector<table::FieldDef>& fields,
-                 const std::vector<Record>& records,
-                 const std::vector<db::IndexFile>& indexes, std::string& error) {
+                 const std::vector<Record>& records, const std::vector<db::IndexFile>& indexes,
+                 std::string& error) {
     std::filesystem::create_directories(file.parent_path());
     const std::string path = file.string();
     if (table::Status s = table::create_table(path, fields); !s) {
@@ -37,7 +37,8 @@ bool write_table(const std::filesystem::path& file, const std::vector<table::Fie
     }
     table::Area& a = areas.current();
     for (const Record& r : records) {
-        if (table::Status s = a.append_blank(); !s) return failed(error, "cannot add to " + path, s.error());
+        if (table::Status s = a.append_blank(); !s)
+            return failed(error, "cannot add to " + path, s.error());
         for (const auto& [field, value] : r) {
             if (!a.table().field_index(field)) continue;  // not in this layout
             if (table::Status s = a.set(field, value); !s) {
@@ -51,7 +52,8 @@ bool write_table(const std::filesystem::path& file, const std::vector<table::Fie
             return failed(error, "cannot write " + ntx, s.error());
         }
     }
-    if (table::Status s = areas.close_all(); !s) return failed(error, "cannot write " + path, s.error());
+    if (table::Status s = areas.close_all(); !s)
+        return failed(error, "cannot write " + path, s.error());
     return true;
 }
 
@@ -78,8 +80,8 @@ db::Site order_site(const std::string& dir, JulianDay date) {
 }
 
 Record order(const char* odb, const char* nrd, JulianDay day, const char* nazwa) {
-    return {{"R_P", Value::text("R")}, {"S_Z", Value::text("S")}, {"RD", Value::text("ZAM")},
-            {"NRD", Value::text(nrd)}, {"DATA", Value::date(day)}, {"MAG", Value::text("1")},
+    return {{"R_P", Value::text("R")}, {"S_Z", Value::text("S")},   {"RD", Value::text("ZAM")},
+            {"NRD", Value::text(nrd)}, {"DATA", Value::date(day)},  {"MAG", Value::text("1")},
             {"ODB", Value::text(odb)}, {"NODB", Value::text(nazwa)}};
 }
 
@@ -99,19 +101,24 @@ bool write_order_archives(const std::string& dir, JulianDay date, std::string& e
     const db::Site site = order_site(dir, date);
     const Record first = order("K00001", "       1", date, "Demo order");
     const std::vector<Record> invoices = {
-        {{"RD", Value::text("FZ ")}, {"NRD", Value::text("       1")},
-         {"DATA", Value::date(*make_date(2010, 12, 31))}, {"ODB", Value::text("K00001")},
-         {"N22", Value::number(100, 2)}, {"V22", Value::number(22, 2)}},
-        {{"RD", Value::text("FZ ")}, {"NRD", Value::text("       2")},
-         {"DATA", Value::date(*make_date(2011, 1, 1))}, {"ODB", Value::text("K00001")},
-         {"N22", Value::number(100, 2)}, {"V22", Value::number(22, 2)}},
+        {{"RD", Value::text("FZ ")},
+         {"NRD", Value::text("       1")},
+         {"DATA", Value::date(*make_date(2010, 12, 31))},
+         {"ODB", Value::text("K00001")},
+         {"N22", Value::number(100, 2)},
+         {"V22", Value::number(22, 2)}},
+        {{"RD", Value::text("FZ ")},
+         {"NRD", Value::text("       2")},
+         {"DATA", Value::date(*make_date(2011, 1, 1))},
+         {"ODB", Value::text("K00001")},
+         {"N22", Value::number(100, 2)},
+         {"V22", Value::number(22, 2)}},
     };
     return write_table(d / "FV_ZAM" / "dowod.dbf",
                        without(db::layout_fields(*db::order_headers().layout, site),
                                {"ARC_NR", "ARC_DATA", "ARC_CZAS"}),
                        {first}, {}, error) &&
-           write_table(d / "FV_ZAM" / "dow.dbf",
-                       db::layout_fields(*db::order_lines().layout, site),
+           write_table(d / "FV_ZAM" / "dow.dbf", db::layout_fields(*db::order_lines().layout, site),
                        {line(first, "  1", "JAJA", 30), line(first, "  2", "MLEKO", 12)}, {},
                        error) &&
            write_table(d / "FV_ZAL" / "dowod.dbf",
@@ -127,10 +134,11 @@ bool write_archived_orders(const std::string& dir, JulianDay date, std::string& 
     const Record known = order("K00001", "      11", february, "Order already shared");
     const Record second = order("K00002", "      12", february, "Archived order");
     const Record third = order("K00001", "      13", february + 1, "Archived order");
-    const std::vector<table::FieldDef> headers = db::layout_fields(*db::order_headers().layout, site);
+    const std::vector<table::FieldDef> headers =
+        db::layout_fields(*db::order_headers().layout, site);
     const std::vector<table::FieldDef> lines = db::layout_fields(*db::order_lines().layout, site);
-    return write_table(d / "FV_ZAM" / "dowod.dbf", headers, {known},
-                       db::order_header_indexes(site), error) &&
+    return write_table(d / "FV_ZAM" / "dowod.dbf", headers, {known}, db::order_header_indexes(site),
+                       error) &&
            write_table(d / "FV_ZAM" / "dow.dbf", lines, {line(known, "  1", "JAJA", 30)},
                        db::order_line_indexes(site), error) &&
            write_table(d / "FV_ZAM" / "xx1902xx.dbf", headers, {known, second, third}, {}, error) &&

@@ -62,17 +62,49 @@ const Layout kOrderLines = {
 
 // The fields order headers and advance-invoice headers begin with, up to DATA_FA.
 const Layout kHeaderStart = {
-    {"R_P", 'C', 1},       {"S_Z", 'C', 1},        {"RD", 'C', 3},       {"NRD", 'C', 8},
-    {"DATA", 'D', 8},      {"MAG", 'C', 1},        {"KTO", 'C', 1},      {"ODB", 'C', 8},
-    {"NIP_KRAJ", 'C', 2},  {"REGON", 'C', 13},     {"NODB", 'C', 50},    {"NODB1", 'C', 50},
-    {"NODB2", 'C', 50, 0, third_name_line},        {"UODB", 'C', 25},    {"KODB", 'C', 6},
-    {"MODB", 'C', 20},     {"ODBIORCA", 'C', 50},  {"ODBIORC1", 'C', 50}, {"WARTOSC0", 'N', 16, 2},
-    {"NETTO", 'N', 18, 4}, {"VAT", 'N', 14, 4},    {"RESZTA", 'N', 14, 2}, {"RESZTA0", 'C', 2},
-    {"RESZTA_P", 'N', 10, 2}, {"SPZ", 'C', 1},     {"TEZ", 'N', 4},      {"KWOTA", 'N', 16, 2},
-    {"ZAP", 'C', 1},       {"OPERATOR", 'C', 1},   {"KIER", 'C', 3},     {"KOMU", 'C', 8},
-    {"AUTO", 'C', 8},      {"OPA", 'N', 14, 2},    {"ADRES", 'C', 50},   {"NR_ZAM", 'C', 30},
-    {"WALUTA_X", 'C', 1},  {"WALUTA", 'C', 3},     {"KURS", 'N', 12, 6}, {"DATA_KURSU", 'D', 8},
-    {"DOLAR", 'N', 14, 2}, {"KURS_1", 'N', 12, 6}, {"WAGA", 'N', 12, 3}, {"DATA_FA", 'D', 8},
+    {"R_P", 'C', 1},
+    {"S_Z", 'C', 1},
+    {"RD", 'C', 3},
+    {"NRD", 'C', 8},
+    {"DATA", 'D', 8},
+    {"MAG", 'C', 1},
+    {"KTO", 'C', 1},
+    {"ODB", 'C', 8},
+    {"NIP_KRAJ", 'C', 2},
+    {"REGON", 'C', 13},
+    {"NODB", 'C', 50},
+    {"NODB1", 'C', 50},
+    {"NODB2", 'C', 50, 0, third_name_line},
+    {"UODB", 'C', 25},
+    {"KODB", 'C', 6},
+    {"MODB", 'C', 20},
+    {"ODBIORCA", 'C', 50},
+    {"ODBIORC1", 'C', 50},
+    {"WARTOSC0", 'N', 16, 2},
+    {"NETTO", 'N', 18, 4},
+    {"VAT", 'N', 14, 4},
+    {"RESZTA", 'N', 14, 2},
+    {"RESZTA0", 'C', 2},
+    {"RESZTA_P", 'N', 10, 2},
+    {"SPZ", 'C', 1},
+    {"TEZ", 'N', 4},
+    {"KWOTA", 'N', 16, 2},
+    {"ZAP", 'C', 1},
+    {"OPERATOR", 'C', 1},
+    {"KIER", 'C', 3},
+    {"KOMU", 'C', 8},
+    {"AUTO", 'C', 8},
+    {"OPA", 'N', 14, 2},
+    {"ADRES", 'C', 50},
+    {"NR_ZAM", 'C', 30},
+    {"WALUTA_X", 'C', 1},
+    {"WALUTA", 'C', 3},
+    {"KURS", 'N', 12, 6},
+    {"DATA_KURSU", 'D', 8},
+    {"DOLAR", 'N', 14, 2},
+    {"KURS_1", 'N', 12, 6},
+    {"WAGA", 'N', 12, 3},
+    {"DATA_FA", 'D', 8},
 };
 
 // The amounts by VAT rate (standard and reduced) of an order or an advance invoice.
@@ -130,7 +162,8 @@ const Layout kAdvanceClosing = {
     {"KONCOWA", 'C', 1},
 };
 
-const Layout kOrderHeaders = joined({&kHeaderStart, &kRateAmounts, &kOrderHeaderOwn, &kRecordStamp});
+const Layout kOrderHeaders =
+    joined({&kHeaderStart, &kRateAmounts, &kOrderHeaderOwn, &kRecordStamp});
 const Layout kAdvanceHeaders =
     joined({&kHeaderStart, &kAdvanceOwn, &kRateAmounts, &kAdvanceClosing, &kRecordStamp});
 

@@ -74,9 +74,8 @@ bool convert_advance_rates_2011(Session& s) {
         if (table::Result<table::AppendCounts> a = table::append_from(fresh, old, {}); !a) {
             return a.error();
         }
-        if (table::Status c = table::for_each(fresh, {}, [from](table::Table& r) {
-                return convert_record(r, from);
-            });
+        if (table::Status c = table::for_each(
+                fresh, {}, [from](table::Table& r) { return convert_record(r, from); });
             !c) {
             return c.error();
         }

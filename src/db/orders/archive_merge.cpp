@@ -35,7 +35,7 @@ struct MergeTable {
     const char* table;
     const char* alias;
     int area;
-    const char* index;  // in fv_zam, without ".ntx"
+    const char* index;      // in fv_zam, without ".ntx"
     std::string built_key;  // empty: the index exists and is opened
 };
 
@@ -49,7 +49,8 @@ bool open_merge_table(Session& s, const MergeTable& m) {
     areas.select(m.area);
     (void)areas.close(m.area);  // a table only this run had open
     if (!NET_USE(s, m.table, m.alias, true, kOpenAttempts)) return false;
-    const fs::Result<std::string> index = s.paths().resolve(std::string("fv_zam\\") + m.index + ".ntx");
+    const fs::Result<std::string> index =
+        s.paths().resolve(std::string("fv_zam\\") + m.index + ".ntx");
     if (!index) return false;
     table::Area& a = areas.current();
     return m.built_key.empty() ? static_cast<bool>(a.open_index(index.value()))
@@ -154,8 +155,9 @@ void ADD_FV_ZAM_XX(Session& s) {
         if (moved) moved = archived.skip();
     }
     if (!moved) say_table_fault(s, archived.table(), moved.error());
-    ui::OKNO_(c, "i_=" + pad_left(std::to_string(headers), 5) + ", iii_:=" +
-                     pad_left(std::to_string(lines), 5),
+    ui::OKNO_(c,
+              "i_=" + pad_left(std::to_string(headers), 5) +
+                  ", iii_:=" + pad_left(std::to_string(lines), 5),
               Value::number(kCountSeconds));
 }
 

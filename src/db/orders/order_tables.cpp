@@ -85,8 +85,8 @@ bool advances_outdated(Session& s) {
 // register keeps one. False after the message naming the table when a header cannot be written.
 bool fill_drivers(Session& s, const OrderTable& t) {
     table::Area& customers = s.areas().area(kCustomersArea);
-    if (!customers.in_use() || customers.order() == 0 ||
-        !customers.table().field_index("KIER") || !has_field(s, "KIER")) {
+    if (!customers.in_use() || customers.order() == 0 || !customers.table().field_index("KIER") ||
+        !has_field(s, "KIER")) {
         return true;
     }
     table::Area& headers = s.areas().current();

@@ -102,11 +102,11 @@ JulianDay pending_sunday(Session& s, std::string_view hh) {
 
 // One shared table and its archive generations in fv_zam.
 struct Trim {
-    const char* table;                // fv_zam\dow
-    std::string last;                 // fv_zam\xxYYMM: the table before the last trimming
-    std::string before;               // fv_zam\yyYYMM: the one before that
-    std::vector<std::string> stale;   // index files of the last generation, stale once it moves
-    const char* done;                 // shown once trimmed
+    const char* table;               // fv_zam\dow
+    std::string last;                // fv_zam\xxYYMM: the table before the last trimming
+    std::string before;              // fv_zam\yyYYMM: the one before that
+    std::vector<std::string> stale;  // index files of the last generation, stale once it moves
+    const char* done;                // shown once trimmed
 };
 
 bool absent_or_gone(const fs::Status& deleted) {
@@ -200,11 +200,13 @@ void weekly_order_trimming(Session& s, std::string_view hh) {
     const std::string xx = "fv_zam\\xx" + yymm;
     const std::string yy = "fv_zam\\yy" + yymm;
     const int was = s.areas().current_number();
-    trim_table(s,
-               {"fv_zam\\dow", xx, yy, {xx + "1.ntx"}, "Indeksuje 10/25/dow - prosze czekac"},
+    trim_table(s, {"fv_zam\\dow", xx, yy, {xx + "1.ntx"}, "Indeksuje 10/25/dow - prosze czekac"},
                165, sunday);
     trim_table(s,
-               {"fv_zam\\dowod", xx + "xx", yy + "yy", {xx + "x1.ntx", xx + "x2.ntx"},
+               {"fv_zam\\dowod",
+                xx + "xx",
+                yy + "yy",
+                {xx + "x1.ntx", xx + "x2.ntx"},
                 "Indeksuje 10/25/dowod - prosze czekac"},
                166, sunday);
     s.areas().select(was);

@@ -74,8 +74,7 @@ TEST_F(ArchiveMerge, NewOrdersComeOverWithTheirLinesOnce) {
     EXPECT_EQ(merge(), "i_=    3, iii_:=    2");
     EXPECT_EQ(column("fv_zam/dowod.dbf", "NR_ZAM"),
               (std::vector<std::string>{"", "lines shared", "first", "second"}));
-    EXPECT_EQ(column("fv_zam/dow.dbf", "ODB"),
-              (std::vector<std::string>{"K1", "K2", "K3", "K3"}));
+    EXPECT_EQ(column("fv_zam/dow.dbf", "ODB"), (std::vector<std::string>{"K1", "K2", "K3", "K3"}));
     EXPECT_EQ(column("fv_zam/dow.dbf", "INDEKS"), (std::vector<std::string>{"", "", "A-1", ""}));
     EXPECT_EQ(column("fv_zam/dow.dbf", "DATA")[2], "11.02.2019");
     EXPECT_EQ(column("fv_zam/dow.dbf", "NAZWA")[2], "");  // not in the archive: blank

@@ -38,17 +38,17 @@ TEST(OrderArchivesRoad, TheMaintenanceRunBringsTheOrderTablesUpToDate) {
     st.make_demo("FV_ZAL_ARCHIWA");
     st.start(false, "3");
     EXPECT_EQ(st.exit_code(std::chrono::seconds(60)), 0) << st.screen();
-    EXPECT_EQ(st.read_tables(
-                  "import os; t=lambda f: dbfread.DBF(d+'/'+f+'.dbf', encoding='cp852'); "
-                  "types=[r['RD'].strip() for f in glob.glob(d+'/*/*/slow.dbf') for r in "
-                  "dbfread.DBF(f, encoding='cp852')]; "
-                  "fz=[(r['N22'], r['V22']) for r in t('FV_ZAL/dowod')]; "
-                  "print(types.count('FZ'), types.count('ZAM'), fz, "
-                  "'ARC_DATA' in t('FV_ZAM/dowod').field_names, len(list(t('FV_ZAM/dow'))), "
-                  "os.path.exists(d+'/FV_ZAL/kor_2011.dbf'), "
-                  "sorted(os.path.basename(f) for f in glob.glob(d+'/FV_ZA?/*.ntx')))"),
-              "1 1 [(100.0, 22.0), (99.19, 22.81)] True 2 True "
-              "['dow1.ntx', 'dowod1.ntx', 'dowod1.ntx', 'dowod2.ntx', 'dowod3.ntx']\n");
+    EXPECT_EQ(
+        st.read_tables("import os; t=lambda f: dbfread.DBF(d+'/'+f+'.dbf', encoding='cp852'); "
+                       "types=[r['RD'].strip() for f in glob.glob(d+'/*/*/slow.dbf') for r in "
+                       "dbfread.DBF(f, encoding='cp852')]; "
+                       "fz=[(r['N22'], r['V22']) for r in t('FV_ZAL/dowod')]; "
+                       "print(types.count('FZ'), types.count('ZAM'), fz, "
+                       "'ARC_DATA' in t('FV_ZAM/dowod').field_names, len(list(t('FV_ZAM/dow'))), "
+                       "os.path.exists(d+'/FV_ZAL/kor_2011.dbf'), "
+                       "sorted(os.path.basename(f) for f in glob.glob(d+'/FV_ZA?/*.ntx')))"),
+        "1 1 [(100.0, 22.0), (99.19, 22.81)] True 2 True "
+        "['dow1.ntx', 'dowod1.ntx', 'dowod1.ntx', 'dowod2.ntx', 'dowod3.ntx']\n");
     EXPECT_TRUE(slot_free(st)) << st.slots();
 }
 

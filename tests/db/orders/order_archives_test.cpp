@@ -79,10 +79,11 @@ TEST_F(OrderArchives, TablesAreMadeWithTheirIndexesAndReadByOtherPrograms) {
 
     if (!vq5::testing::have_dbfread()) GTEST_SKIP() << "python3-dbfread is not installed";
     const std::string script = db.path("fields.py");
-    std::ofstream(script) << "import sys, dbfread\n"
-                             "t = dbfread.DBF(sys.argv[1], encoding='cp852')\n"
-                             "print(' '.join('%s:%s%d.%d' % (f.name, f.type, f.length, f.decimal_count)"
-                             " for f in t.fields), len(list(t)))\n";
+    std::ofstream(script)
+        << "import sys, dbfread\n"
+           "t = dbfread.DBF(sys.argv[1], encoding='cp852')\n"
+           "print(' '.join('%s:%s%d.%d' % (f.name, f.type, f.length, f.decimal_count)"
+           " for f in t.fields), len(list(t)))\n";
     for (const OrderTable* t : {&order_lines(), &order_headers(), &advance_headers()}) {
         std::string expected;
         for (const table::FieldDef& f : layout(*t)) {
@@ -136,7 +137,8 @@ TEST_F(OrderArchives, AdvanceInvoicesOf2011AreConvertedOnce) {
     auto amounts = [&] {
         std::vector<std::string> all;
         for (const char* f : {"N22", "V22", "N07", "V07"}) {
-            for (const std::string& v : column("fv_zal/dowod.dbf", f)) all.push_back(v.substr(0, v.find('.') + 3));
+            for (const std::string& v : column("fv_zal/dowod.dbf", f))
+                all.push_back(v.substr(0, v.find('.') + 3));
         }
         return all;
     };
@@ -200,22 +202,56 @@ TEST_P(TrimmingCheck, NotesAndSundayFile) {
 }
 
 const CheckCase kChecks[] = {
-    {"3rd of a month before its first Sunday", *make_date(2026, 4, 3), "26\\04", std::nullopt,
-     {"D."}, std::nullopt, false},
-    {"no Sunday file", march(17), "26\\03", std::nullopt,
-     {"1. 15.03.2026", "D. 15.03.2026"}, "15.03.2026\r\n", true},
-    {"Sunday itself", march(15), "26\\03", std::nullopt,
-     {"1. 15.03.2026", "D. 15.03.2026"}, "15.03.2026\r\n", true},
-    {"blank Sunday file", march(17), "26\\03", "          \r\n",
-     {"2b. 15.03.2026", "D. 15.03.2026"}, "15.03.2026\r\n", true},
-    {"earlier Sunday stored", march(17), "26\\03", "08.03.2026\r\n",
-     {"2. 15.03.2026", "D. 15.03.2026"}, "15.03.2026\r\n", true},
-    {"no date stored", march(17), "26\\03", "xx.yy\r\n",
-     {"2. 15.03.2026", "D. 15.03.2026"}, "15.03.2026\r\n", true},
-    {"same Sunday stored", march(17), "26\\03", "15.03.2026\r\n", {"2.", "D."},
-     "15.03.2026\r\n", false},
-    {"month folder of last month", march(17), "26\\02", std::nullopt, {"N."}, std::nullopt,
+    {"3rd of a month before its first Sunday",
+     *make_date(2026, 4, 3),
+     "26\\04",
+     std::nullopt,
+     {"D."},
+     std::nullopt,
      false},
+    {"no Sunday file",
+     march(17),
+     "26\\03",
+     std::nullopt,
+     {"1. 15.03.2026", "D. 15.03.2026"},
+     "15.03.2026\r\n",
+     true},
+    {"Sunday itself",
+     march(15),
+     "26\\03",
+     std::nullopt,
+     {"1. 15.03.2026", "D. 15.03.2026"},
+     "15.03.2026\r\n",
+     true},
+    {"blank Sunday file",
+     march(17),
+     "26\\03",
+     "          \r\n",
+     {"2b. 15.03.2026", "D. 15.03.2026"},
+     "15.03.2026\r\n",
+     true},
+    {"earlier Sunday stored",
+     march(17),
+     "26\\03",
+     "08.03.2026\r\n",
+     {"2. 15.03.2026", "D. 15.03.2026"},
+     "15.03.2026\r\n",
+     true},
+    {"no date stored",
+     march(17),
+     "26\\03",
+     "xx.yy\r\n",
+     {"2. 15.03.2026", "D. 15.03.2026"},
+     "15.03.2026\r\n",
+     true},
+    {"same Sunday stored",
+     march(17),
+     "26\\03",
+     "15.03.2026\r\n",
+     {"2.", "D."},
+     "15.03.2026\r\n",
+     false},
+    {"month folder of last month", march(17), "26\\02", std::nullopt, {"N."}, std::nullopt, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimmingCheck, ::testing::ValuesIn(kChecks),

@@ -60,7 +60,8 @@ class OrderSite : public ::testing::Test {
     Site site() {
         Site site;
         for (const auto& entry : std::filesystem::directory_iterator(db.path(""))) {
-            if (entry.is_regular_file()) site.files.insert(upper_az(entry.path().filename().string()));
+            if (entry.is_regular_file())
+                site.files.insert(upper_az(entry.path().filename().string()));
         }
         return site;
     }
@@ -96,9 +97,12 @@ class OrderSite : public ::testing::Test {
         for (std::uint32_t i = 1; i <= n; ++i) {
             EXPECT_TRUE(t->go_to(i).ok());
             const Value v = t->get(field);
-            if (v.is_date()) values.push_back(v.as_date() ? format_dmy(v.as_date()) : "");
-            else if (v.is_number()) values.push_back(std::to_string(v.as_number()));
-            else values.push_back(trim(v.as_text()));
+            if (v.is_date())
+                values.push_back(v.as_date() ? format_dmy(v.as_date()) : "");
+            else if (v.is_number())
+                values.push_back(std::to_string(v.as_number()));
+            else
+                values.push_back(trim(v.as_text()));
         }
         return values;
     }
