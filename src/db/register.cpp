@@ -11,6 +11,7 @@
 #include "db/maintenance/table_rebuild.h"
 #include "db/maintenance/zip_pm.h"
 #include "db/maintenance/zmien_zbior.h"
+#include "db/orders/order_archives.h"
 #include "db/primitives/add_rec.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/name_text.h"
@@ -95,6 +96,7 @@ void register_procedures(Procedures& procedures) {
     register_stock_item_procedures(procedures);
     register_document_procedures(procedures);
     register_partner_procedures(procedures);
+    register_order_procedures(procedures);
     procedures.add("INIT_NTX",
                    [](Session& s, Args& a) { return Value::logical(INIT_NTX(s, text_arg(a, 0))); });
     procedures.add("FUN_HH_OLD",

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/demo/demo_generator.h"
+#include "cli/demo/demo_orders.h"
 #include "db/catalog/catalog_station.h"
 #include "db/catalog/catalog_stock_items.h"
 #include "platform/runtime/text.h"
@@ -175,6 +176,8 @@ const std::vector<DemoTask>& demo_tasks() {
     static const std::vector<DemoTask> tasks = {
         {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
         {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
+        {"FV_ZAL_ARCHIWA", "vq5_tel 3 brings the order tables up to date and indexes them"},
+        {"ADD_FV_ZAM_XX", "the next start merges the archived orders of 19\\02 into the shared ones"},
     };
     return tasks;
 }
@@ -184,6 +187,8 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     const std::string upper = upper_az(name);
     if (upper == "AUTO_GG") return month_end_return(dir, date, error);
     if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
+    if (upper == "FV_ZAL_ARCHIWA") return write_order_archives(dir, date, error);
+    if (upper == "ADD_FV_ZAM_XX") return write_archived_orders(dir, date, error);
     error = "no demo for " + name;
     return false;
 }
