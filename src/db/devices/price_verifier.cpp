@@ -1,5 +1,7 @@
 #include "db/devices/price_verifier.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "db/primitives/step_support.h"
 #include "db/primitives/table_replacement.h"
 #include "db/primitives/tworz.h"
+#include "platform/fs/atomic_replace.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/errors.h"
@@ -142,6 +145,18 @@ bool JEST_WERYFIKATOR(Session& s, std::string_view mode) {
     open_existing_indexes(s, "", {price_verifier_index()});
     if (!loaded && (rebuild || table_is_empty(s))) load_in_place(s);
     return true;
+}
+
+bool mark_verifiers_loaded(Session& s) {
+    constexpr std::string_view kMark = "alt_w.txt";
+    const table::Area& company = s.areas().area(1);
+    if (!company.in_use() || !company.table().exclusive()) {
+        return fs::copy_file(s.paths(), "firma.dbf", kMark).ok();
+    }
+    std::ifstream in(company.table().path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return false;
+    return fs::replace_file(s.paths(), kMark, bytes).ok();
 }
 
 bool DO_WERYFIKATORA(Session& s, std::string_view mode) {

@@ -31,4 +31,10 @@ bool JEST_WERYFIKATOR(Session& s, std::string_view mode);
 // WERYFIKA.NEW exists, area 40 closed. The caller's area, record and cursor come back. True.
 bool DO_WERYFIKATORA(Session& s, std::string_view mode);
 
+// The day's mark of the load: a copy of the company table written as alt_w.txt, whose file date
+// tells the next maintenance run of the day that the verifiers are loaded. The run holds the
+// company table alone (work area 1), so its bytes are read through that hold: a second open
+// would be refused by the share lock. False when the mark could not be written.
+bool mark_verifiers_loaded(Session& s);
+
 }  // namespace vq5::db::devices

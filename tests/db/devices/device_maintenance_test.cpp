@@ -12,6 +12,7 @@
 #include "db/maintenance/init_ntx.h"
 #include "db/primitives/net_use.h"
 #include "db/start_up_fixture.h"
+#include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
 #include "state/first_values.h"
 
@@ -75,7 +76,9 @@ TEST_F(DeviceMaintenance, VerifiersAreLoadedOnceADay) {
     ASSERT_TRUE(INIT_NTX(db.s()));
     EXPECT_EQ(column(db, "WERYFIKA/tow.dbf", "CENA"),
               (std::vector<std::string>{"      1.50", "      3.00"}));
-    ASSERT_TRUE(fs::file_exists(db.s().paths(), "alt_w.txt"));
+    const fs::Result<fs::FileInfo> mark = fs::file_info(db.s().paths(), "alt_w.txt");
+    ASSERT_TRUE(mark.ok());
+    EXPECT_EQ(mark.value().date, db.clock().today()) << "the day's mark";
 
     {
         auto tow = db.open_other("WERYFIKA/tow.dbf", fs::ShareMode::exclusive);
