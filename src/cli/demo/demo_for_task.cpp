@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "cli/demo/demo_for_devices.h"
 #include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_station.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -172,10 +173,14 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
 }  // namespace
 
 const std::vector<DemoTask>& demo_tasks() {
-    static const std::vector<DemoTask> tasks = {
-        {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
-        {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
-    };
+    static const std::vector<DemoTask> tasks = [] {
+        std::vector<DemoTask> all = {
+            {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
+            {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
+        };
+        for (const DemoTask& t : demo_device_tasks()) all.push_back(t);
+        return all;
+    }();
     return tasks;
 }
 
@@ -184,6 +189,9 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     const std::string upper = upper_az(name);
     if (upper == "AUTO_GG") return month_end_return(dir, date, error);
     if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
+    for (const DemoTask& t : demo_device_tasks()) {
+        if (upper == upper_az(t.name)) return write_for_device(dir, date, name, error);
+    }
     error = "no demo for " + name;
     return false;
 }

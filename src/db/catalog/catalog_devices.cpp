@@ -6,8 +6,8 @@ namespace {
 
 // The boxes of the international consignment note; the numbers are those of the form.
 Layout make_consignment_notes() {
-    Layout l = {{"RD", 'C', 3}, {"NRD", 'C', 8}, {"DATA", 'D', 8}, {"ODB", 'C', 8},
-                {"P00", 'C', 30}};
+    Layout l = {
+        {"RD", 'C', 3}, {"NRD", 'C', 8}, {"DATA", 'D', 8}, {"ODB", 'C', 8}, {"P00", 'C', 30}};
     static const char* const kSender[] = {"P01_1", "P01_2", "P01_3", "P01_4", "P01_5"};
     static const char* const kConsignee[] = {"P02_1", "P02_2", "P02_3", "P02_4", "P02_5"};
     for (const char* name : kSender) l.push_back({name, 'C', 30});
@@ -23,7 +23,8 @@ Layout make_consignment_notes() {
     for (const char* name : kWeights) l.push_back({name, 'N', 10, 3});
     l.push_back({"P11", 'N', 9, 2});
     l.push_back({"P13", 'C', 40});
-    for (const char* name : {"P15", "P16_1", "P16_2", "P18_1", "P18_2"}) l.push_back({name, 'C', 50});
+    for (const char* name : {"P15", "P16_1", "P16_2", "P18_1", "P18_2"})
+        l.push_back({name, 'C', 50});
     l.push_back({"P21", 'C', 40});
     l.push_back({"P22", 'C', 40});
     l.push_back({"ILOSC_POJ", 'N', 6});
@@ -31,9 +32,9 @@ Layout make_consignment_notes() {
 }
 
 const Layout kLabelTexts = {
-    {"JEZYK", 'C', 1},   {"RODZAJ", 'C', 3},  {"SZYLD1", 'C', 60}, {"SZYLD2", 'C', 60},
-    {"P01_1", 'C', 60},  {"P01_2", 'C', 60},  {"P01_3", 'C', 60},  {"P01_4", 'C', 60},
-    {"P01_5", 'C', 60},  {"P02_1", 'N', 3},   {"P02_2", 'N', 3},
+    {"JEZYK", 'C', 1},  {"RODZAJ", 'C', 3}, {"SZYLD1", 'C', 60}, {"SZYLD2", 'C', 60},
+    {"P01_1", 'C', 60}, {"P01_2", 'C', 60}, {"P01_3", 'C', 60},  {"P01_4", 'C', 60},
+    {"P01_5", 'C', 60}, {"P02_1", 'N', 3},  {"P02_2", 'N', 3},
 };
 
 const Layout kExciseCounters = {
@@ -54,14 +55,18 @@ const std::vector<IndexFile>& consignment_note_indexes() {
     return files;
 }
 
-const Layout& label_text_layout() { return kLabelTexts; }
+const Layout& label_text_layout() {
+    return kLabelTexts;
+}
 
 const std::vector<IndexFile>& label_text_indexes() {
     static const std::vector<IndexFile> files = {{"zebra", "jezyk+rodzaj"}};
     return files;
 }
 
-const Layout& excise_counter_layout() { return kExciseCounters; }
+const Layout& excise_counter_layout() {
+    return kExciseCounters;
+}
 
 const std::vector<IndexFile>& excise_counter_indexes() {
     static const std::vector<IndexFile> files = {{"AKC", "rd+nrd"}};

@@ -19,7 +19,9 @@ constexpr int kOpenAttempts = 1;
 constexpr int kOldestKept = 200;
 constexpr int kRecentKept = 100;
 
-JulianDay note_date(const table::Table& t) { return t.date("DATA"); }
+JulianDay note_date(const table::Table& t) {
+    return t.date("DATA");
+}
 
 // The first note (in the order written) is more than 200 days old.
 bool first_note_too_old(Session& s) {

@@ -17,7 +17,9 @@ namespace {
 constexpr int kAloneAttempts = 5;
 constexpr int kSharedAttempts = 1;
 
-std::string counters_of(std::string_view folder) { return in_folder(folder, "akc"); }
+std::string counters_of(std::string_view folder) {
+    return in_folder(folder, "akc");
+}
 
 }  // namespace
 
@@ -65,10 +67,11 @@ bool INIT_DBF_AKC(Session& s) {
         (void)s.areas().close(kExciseArea);
     }
     s.areas().select(kExciseArea);
-    if (!fs::file_exists(s.paths(), index) ||
-        !open_table(s, counters_of(hh), "akc",
-                    {.area = kExciseArea, .exclusive = false, .attempts = kSharedAttempts,
-                     .report = false})) {
+    if (!fs::file_exists(s.paths(), index) || !open_table(s, counters_of(hh), "akc",
+                                                          {.area = kExciseArea,
+                                                           .exclusive = false,
+                                                           .attempts = kSharedAttempts,
+                                                           .report = false})) {
         // opened in part at most: nothing written
         (void)s.areas().close(kExciseArea);
         ui::OKNO_(s.console(), "akc - mam problemy z wejsciem", Value::text(""));

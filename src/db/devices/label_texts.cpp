@@ -31,8 +31,7 @@ void FUN_ZEBRA(Session& s) {
     if (open_table(s, kTable, kTable,
                    {.area = kLabelArea, .attempts = kOpenAttempts, .report = false})) {
         bool open = true;
-        if (narrower(s, "P01_1", kTextWidth) || !has_field(s, "JEZYK") ||
-            !has_field(s, "SZYLD2")) {
+        if (narrower(s, "P01_1", kTextWidth) || !has_field(s, "JEZYK") || !has_field(s, "SZYLD2")) {
             open = rebuild_into_layout(s, kTable, kTable, label_text_layout(), kOpenAttempts);
         }
         // a failed index shows its name; the next run builds it again

@@ -112,7 +112,9 @@ KeptPartners zero_totals(Session& s, int area) {
     return kept;
 }
 
-void ZER_WNMA(Session& s, int area) { (void)zero_totals(s, area); }
+void ZER_WNMA(Session& s, int area) {
+    (void)zero_totals(s, area);
+}
 
 LedgerWalk sum_ledger(Session& s, const std::set<std::pair<int, std::uint32_t>>& kept) {
     LedgerWalk walk;
@@ -163,13 +165,15 @@ LedgerWalk sum_ledger(Session& s, const std::set<std::pair<int, std::uint32_t>>&
     }
     s.areas().select(kLedgerArea);
     (void)ledger.set_order(ledger.index_count() > 0 ? 1 : 0);  // nothing written
-    (void)ledger.go_top();                                      // a move: nothing changed waits
+    (void)ledger.go_top();                                     // a move: nothing changed waits
     for (const auto& p : kept) not_exact.insert(p);
     walk.partners_not_exact = static_cast<std::uint32_t>(not_exact.size());
     return walk;
 }
 
-void UZGOD_FA_N(Session& s) { (void)sum_ledger(s, {}); }
+void UZGOD_FA_N(Session& s) {
+    (void)sum_ledger(s, {});
+}
 
 bool UZGODNIJ_FA_N(Session& s) {
     const table::Area& ledger = s.areas().area(kLedgerArea);

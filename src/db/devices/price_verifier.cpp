@@ -34,9 +34,13 @@ constexpr int kAloneAttempts = 5;
 constexpr double kWaitSeconds = 10;
 constexpr std::string_view kRebuild = "KASUJ";
 
-bool rebuild_mode(std::string_view mode) { return upper_az(trim(mode)) == kRebuild; }
+bool rebuild_mode(std::string_view mode) {
+    return upper_az(trim(mode)) == kRebuild;
+}
 
-std::string index_name() { return std::string(price_verifier_index().file) + ".ntx"; }
+std::string index_name() {
+    return std::string(price_verifier_index().file) + ".ntx";
+}
 
 std::vector<table::FieldDef> verifier_fields(Session& s) {
     return price_verifier_fields(fs::file_exists(s.paths(), "WERYFIKA\\m_indeks.txt"),
@@ -54,7 +58,8 @@ std::optional<std::string> load_warehouse(Session& s) {
 // The whole table written anew beside the old one from the stock items.
 bool load_anew(Session& s) {
     const VerifierRows rows = rows_from_stock(s, load_warehouse(s));
-    const table::ReplacementFill fill = [&rows](table::Area& fresh) -> table::Result<std::uint64_t> {
+    const table::ReplacementFill fill =
+        [&rows](table::Area& fresh) -> table::Result<std::uint64_t> {
         for (const auto& [code, row] : rows) {
             if (table::Status added = fresh.append_blank(); !added) return added.error();
             if (!write_row(fresh, row)) {
@@ -90,8 +95,8 @@ bool build_index_alone(Session& s, int attempts) {
         return false;
     }
     const fs::Result<std::string> path = s.paths().resolve(index_name());
-    const bool built = path && s.areas().current().create_index(path.value(),
-                                                                 price_verifier_index().key);
+    const bool built =
+        path && s.areas().current().create_index(path.value(), price_verifier_index().key);
     // the index is written whole; nothing waits in the buffer
     (void)s.areas().close(kVerifierArea);
     return built;
@@ -129,8 +134,7 @@ bool JEST_WERYFIKATOR(Session& s, std::string_view mode) {
         (void)fs::make_folder(s.paths(), "WERYFIKA");
         s.areas().select(kVerifierArea);
         // TWORZ names a table it cannot make; the open below fails on it
-        (void)TWORZ(s, describe(kTable, verifier_fields(s)), true,
-                    state::station_number(s.vars()));
+        (void)TWORZ(s, describe(kTable, verifier_fields(s)), true, state::station_number(s.vars()));
     }
     if (!fs::file_exists(s.paths(), index_name())) {
         // an index that cannot be built now is built by the next load
@@ -186,9 +190,9 @@ bool DO_WERYFIKATORA(Session& s, std::string_view mode) {
             wanted_row.mag = state::text_of(s.vars(), "M_MAG");
             wanted_row.indeks = state::text_of(s.vars(), "M_INDEKS");
             const table::Table& t = tow.table();
-            const bool differs =
-                !found || t.text("NAZWA") != current.nazwa || t.text("CENA") != current.cena ||
-                (t.field_index("ILOSC") && t.number("ILOSC") != current.ilosc);
+            const bool differs = !found || t.text("NAZWA") != current.nazwa ||
+                                 t.text("CENA") != current.cena ||
+                                 (t.field_index("ILOSC") && t.number("ILOSC") != current.ilosc);
             if (differs && (found ? REC_LOCK(s, kWaitSeconds) : ADD_REC(s, kWaitSeconds))) {
                 // what could not be written shows as an old price until the next load
                 (void)write_row(tow, wanted_row);

@@ -60,8 +60,7 @@ bool export_verifier(Session& s, std::string_view target) {
 
     // rob\ is made by the first file written there
     (void)fs::make_folders(s.paths(), "ROB");
-    const std::string station_file =
-        "ROB\\WERYFI" + STR2(state::station_number(s.vars())) + ".TXT";
+    const std::string station_file = "ROB\\WERYFI" + STR2(state::station_number(s.vars())) + ".TXT";
     if (written(s, station_file, lines)) (void)written(s, target, lines);
     return true;
 }

@@ -26,7 +26,9 @@ std::string name_of(std::string_view name) {
     return pad_right(name, kNameWidth).substr(0, kNameWidth);
 }
 
-std::string price_text(double price) { return number_text(price, kPriceWidth, kPriceDecimals); }
+std::string price_text(double price) {
+    return number_text(price, kPriceWidth, kPriceDecimals);
+}
 
 std::string text_or_blank(const table::Table& t, std::string_view field) {
     return t.field_index(field) ? t.text(field) : std::string();
@@ -37,7 +39,9 @@ double stock_of(const table::Table& t) {
     return std::max(0.0, t.number("ILOSC"));
 }
 
-std::optional<int> stock_area(Session& s) { return s.areas().find("as"); }
+std::optional<int> stock_area(Session& s) {
+    return s.areas().find("as");
+}
 
 // The aliases of as_zb at the price of their item.
 void add_alias_rows(Session& s, table::Area& stock, const std::optional<std::string>& warehouse,

@@ -17,7 +17,7 @@ struct VerifierRow {
     std::string cena;     // the sales price CENA2 as 10 characters with 2 decimals
     std::string mag;
     std::string indeks;
-    double ilosc = 0;     // the stock, never negative
+    double ilosc = 0;  // the stock, never negative
 };
 
 // By bar code; a later row for the same code takes the place of an earlier one, as each

@@ -43,8 +43,9 @@ inline std::vector<std::string> column(DbSession& db, const std::string& relativ
         EXPECT_TRUE(t->go_to(n).ok());
         if (t->deleted()) continue;
         const Value v = t->get(field);
-        values.push_back(v.is_text() ? rtrim(v.as_text()) : v.is_date() ? format_dmy(v.as_date())
-                                                                          : std::to_string(v.as_number()));
+        values.push_back(v.is_text()   ? rtrim(v.as_text())
+                         : v.is_date() ? format_dmy(v.as_date())
+                                       : std::to_string(v.as_number()));
     }
     return values;
 }

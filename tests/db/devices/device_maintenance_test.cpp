@@ -62,17 +62,19 @@ TEST_F(DeviceMaintenance, VerifiersAreLoadedOnceADay) {
             ASSERT_TRUE(as->go_to(r).ok());
             ASSERT_TRUE(as->set(*as->field_index("MAG"), Value::text("1")).ok());
             ASSERT_TRUE(as->set(*as->field_index("INDEKS"), Value::text(r == 1 ? "A" : "B")).ok());
-            ASSERT_TRUE(as->set(*as->field_index("NAZWA"), Value::text(r == 1 ? "JAJA" : "MLEKO")).ok());
+            ASSERT_TRUE(
+                as->set(*as->field_index("NAZWA"), Value::text(r == 1 ? "JAJA" : "MLEKO")).ok());
             ASSERT_TRUE(as->set(*as->field_index("KOD13"),
-                                Value::text(r == 1 ? "2000000000017" : "2000000000024")).ok());
+                                Value::text(r == 1 ? "2000000000017" : "2000000000024"))
+                            .ok());
             ASSERT_TRUE(as->set(*as->field_index("CENA2"), Value::number(r * 1.5, 2)).ok());
         }
         ASSERT_TRUE(as->close().ok());
     }
     // the mark of an earlier day
-    std::filesystem::last_write_time(db.path("ALT_W.TXT"),
-                                     std::filesystem::file_time_type::clock::now() -
-                                         std::chrono::hours(48));
+    std::filesystem::last_write_time(
+        db.path("ALT_W.TXT"),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     ASSERT_TRUE(INIT_NTX(db.s()));
     EXPECT_EQ(column(db, "WERYFIKA/tow.dbf", "CENA"),
               (std::vector<std::string>{"      1.50", "      3.00"}));

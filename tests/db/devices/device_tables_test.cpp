@@ -4,9 +4,9 @@
 // station holds passed over with its message, and each layout as Debian's dbfread reads it.
 #include "db/catalog/catalog_devices.h"
 #include "db/devices/consignment_notes.h"
+#include "db/devices/device_fixture.h"
 #include "db/devices/excise_counters.h"
 #include "db/devices/label_texts.h"
-#include "db/devices/device_fixture.h"
 #include "db/primitives/net_use.h"
 #include "db/sign_on_station.h"
 #include "platform/fs/file_ops.h"
@@ -51,9 +51,9 @@ std::vector<table::FieldDef> notes_without(const std::string& missing) {
 
 struct NotesCase {
     const char* what;
-    int first_age;            // days before today of the first note
-    const char* missing;      // a field the old table lacks ("" none)
-    std::vector<std::string>  kept;  // the notes left, by NRD
+    int first_age;                  // days before today of the first note
+    const char* missing;            // a field the old table lacks ("" none)
+    std::vector<std::string> kept;  // the notes left, by NRD
 };
 
 TEST(ConsignmentNotes, TrimmedOnlyOnceTheFirstNoteIsOverTwoHundredDaysOld) {
@@ -73,13 +73,13 @@ TEST(ConsignmentNotes, TrimmedOnlyOnceTheFirstNoteIsOverTwoHundredDaysOld) {
             {{"NRD", Value::text("2")}, {"DATA", Value::date(d.days_ago(101))}},
             {{"NRD", Value::text("3")}, {"DATA", Value::date(d.days_ago(99))}},
             {{"NRD", Value::text("4")}, {"DATA", Value::date(kEmptyDate)}},
-            {{"NRD", Value::text("5")}, {"DATA", Value::date(d.days_ago(1))},
+            {{"NRD", Value::text("5")},
+             {"DATA", Value::date(d.days_ago(1))},
              {"P21", Value::text("kierowca")}},
         };
-        testing::write_table(d.db, "cmr.dbf",
-                             *c.missing ? notes_without(c.missing)
-                                        : fields_of(consignment_note_layout()),
-                             notes);
+        testing::write_table(
+            d.db, "cmr.dbf",
+            *c.missing ? notes_without(c.missing) : fields_of(consignment_note_layout()), notes);
         FUN_CMR(d.db.s());
         EXPECT_EQ(column(d.db, "cmr.dbf", "NRD"), c.kept);
         EXPECT_EQ(column(d.db, "cmr.dbf", "P21").back(), "kierowca");
@@ -104,8 +104,7 @@ TEST(ConsignmentNotes, MadeWhenMissingAndPassedOverWhileAnotherStationHoldsIt) {
     ASSERT_TRUE(fs::file_exists(d.db.s().paths(), "cmr.dbf"));
     auto other = d.db.open_other("cmr.dbf");  // another station at work with the notes
     FUN_CMR(d.db.s());
-    EXPECT_NE(std::find(d.seen_.begin(), d.seen_.end(), "Plik CMR.DBF niedostepny"),
-              d.seen_.end());
+    EXPECT_NE(std::find(d.seen_.begin(), d.seen_.end(), "Plik CMR.DBF niedostepny"), d.seen_.end());
     EXPECT_TRUE(fs::folder_exists(d.db.s().paths(), "CMR"));
 }
 
@@ -117,14 +116,17 @@ TEST(LabelTexts, NarrowTextsAreWidenedKeepingThem) {
     }
     const std::string forty(40, 'x');
     testing::write_table(d.db, "zebra.dbf", old,
-                         {{{"JEZYK", Value::text("N")}, {"RODZAJ", Value::text("ABC")},
-                           {"P01_1", Value::text(forty)}, {"P02_1", Value::number(7)}},
+                         {{{"JEZYK", Value::text("N")},
+                           {"RODZAJ", Value::text("ABC")},
+                           {"P01_1", Value::text(forty)},
+                           {"P02_1", Value::number(7)}},
                           {{"JEZYK", Value::text("A")}, {"P01_1", Value::text("Made in Poland")}}});
     FUN_ZEBRA(d.db.s());
     auto t = d.db.open_other("zebra.dbf");
     EXPECT_EQ(t->field(*t->field_index("P01_1")).width, 60);
     t.reset();
-    EXPECT_EQ(column(d.db, "zebra.dbf", "P01_1"), (std::vector<std::string>{forty, "Made in Poland"}));
+    EXPECT_EQ(column(d.db, "zebra.dbf", "P01_1"),
+              (std::vector<std::string>{forty, "Made in Poland"}));
     EXPECT_EQ(column(d.db, "zebra.dbf", "RODZAJ"), (std::vector<std::string>{"ABC", ""}));
     EXPECT_TRUE(table::check_ntx(d.db.path("zebra.ntx")).ok());
     EXPECT_TRUE(fs::folder_exists(d.db.s().paths(), "ZEBRA"));
@@ -137,9 +139,11 @@ TEST(ExciseCounters, WithoutTheDateFieldRebuiltKeepingTheirRecords) {
         if (f.name != "R_DATA") old.push_back(f);
     }
     testing::write_table(d.db, "26/03/akc.dbf", old,
-                         {{{"RD", Value::text("WZ")}, {"NRD", Value::text("2")},
+                         {{{"RD", Value::text("WZ")},
+                           {"NRD", Value::text("2")},
                            {"LICZNIK", Value::text("00000012")}},
-                          {{"RD", Value::text("WZ")}, {"NRD", Value::text("1")},
+                          {{"RD", Value::text("WZ")},
+                           {"NRD", Value::text("1")},
                            {"LICZNIK", Value::text("00000011")}}});
     d.db.s().areas().select(5);
     ASSERT_TRUE(INIT_NTX_AKC(d.db.s()));
@@ -183,9 +187,9 @@ TEST(DeviceTables, DebiansReaderSeesTheLayouts) {
     FUN_ZEBRA(d.db.s());
     ASSERT_TRUE(INIT_NTX_AKC(d.db.s()));
     ASSERT_TRUE(d.db.s().areas().close(kExciseArea).ok());
-    for (const auto& [file, layout] :
-         {std::pair{"cmr.dbf", &consignment_note_layout()}, {"zebra.dbf", &label_text_layout()},
-          {"26/03/akc.dbf", &excise_counter_layout()}}) {
+    for (const auto& [file, layout] : {std::pair{"cmr.dbf", &consignment_note_layout()},
+                                       {"zebra.dbf", &label_text_layout()},
+                                       {"26/03/akc.dbf", &excise_counter_layout()}}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(testing::dbfread_layout(d.db.path(file)),
                   testing::layout_text(fields_of(*layout)));

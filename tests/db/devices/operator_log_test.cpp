@@ -55,7 +55,8 @@ TEST(OperatorLog, ArchivedThenStartedEmptyWithItsDateInTheStore) {
         std::string held_before;
     };
     const std::vector<Case> cases = {
-        {"the maintenance run's monthly archive", "OPERATOR\\2026_02.TXT", "OPERATOR/2026_02.TXT", ""},
+        {"the maintenance run's monthly archive", "OPERATOR\\2026_02.TXT", "OPERATOR/2026_02.TXT",
+         ""},
         {"today's archive by default", "", "OPERATOR/20260315.TXT", ""},
         {"an archive that holds an earlier log", "OPERATOR\\2026_02.TXT", "OPERATOR/2026_02.TXT",
          "00 KASJER 2 wylogowany\r\n"},

@@ -2,10 +2,10 @@
 // counted at its rate, entries without amount, partner or kind deleted, a missing partner
 // appended, every register's totals the sums of its entries; a partner another station holds
 // keeps its old totals and gets no sums; and the stale-rates listing shown at start-up.
+#include "db/devices/partner_balances.h"
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_partners.h"
 #include "db/devices/device_fixture.h"
-#include "db/devices/partner_balances.h"
 #include "db/devices/stale_rates_listing.h"
 #include "db/primitives/net_use.h"
 #include "db/sign_on_station.h"
@@ -25,13 +25,14 @@ using testing::DbSession;
 using testing::Record;
 
 Record entry(const char* kto, const char* odb, double wn, double ma, double kurs = 0) {
-    return {{"KTO", Value::text(kto)},         {"ODB", Value::text(odb)},
-            {"MAG", Value::text("1")},         {"OBWN", Value::number(wn, 2)},
-            {"OBMA", Value::number(ma, 2)},    {"KURS", Value::number(kurs, 6)}};
+    return {{"KTO", Value::text(kto)},      {"ODB", Value::text(odb)},
+            {"MAG", Value::text("1")},      {"OBWN", Value::number(wn, 2)},
+            {"OBMA", Value::number(ma, 2)}, {"KURS", Value::number(kurs, 6)}};
 }
 
 Record partner(const char* odb, double obwn = 0, double bown = 0) {
-    return {{"ODB", Value::text(odb)}, {"OBWN", Value::number(obwn, 2)},
+    return {{"ODB", Value::text(odb)},
+            {"OBWN", Value::number(obwn, 2)},
             {"BOWN", Value::number(bown, 2)}};
 }
 
@@ -47,19 +48,26 @@ struct Directory {
             if (r.company_wide) continue;
             const std::string name(r.name);
             testing::write_table(db, "26/03/" + name + ".dbf", partner_fields(name, site),
-                                 name == "zo" ? customers : name == "zd" ? suppliers
-                                                                        : std::vector<Record>{});
+                                 name == "zo"   ? customers
+                                 : name == "zd" ? suppliers
+                                                : std::vector<Record>{});
             db.s().areas().select(r.area);
             EXPECT_TRUE(NET_USE(db.s(), "26\\03\\" + name, name, false, 1));
-            EXPECT_TRUE(db.s().areas().current().create_index(db.path("26/03/" + name + ".ntx"),
-                                                              "odb").ok());
+            EXPECT_TRUE(db.s()
+                            .areas()
+                            .current()
+                            .create_index(db.path("26/03/" + name + ".ntx"), "odb")
+                            .ok());
         }
         const DocumentTable& fa_n = *document_table("fa_n");
         testing::write_table(db, "26/03/fa_n.dbf", table_fields(fa_n, site), ledger);
         db.s().areas().select(7);
         EXPECT_TRUE(NET_USE(db.s(), "26\\03\\fa_n", "fa_n", false, 1));
-        EXPECT_TRUE(db.s().areas().current().create_index(db.path("26/03/fa_n.ntx"),
-                                                          "rd+nrd+STR(RECNO(),6)").ok());
+        EXPECT_TRUE(db.s()
+                        .areas()
+                        .current()
+                        .create_index(db.path("26/03/fa_n.ntx"), "rd+nrd+STR(RECNO(),6)")
+                        .ok());
         db.s().areas().select(4);
     }
 
@@ -75,8 +83,7 @@ const std::vector<Record> kLedger = {
     entry("O", "A1", 0.001, 0.004),  // no amount at two decimals
     entry("O", "", 5, 0),            // no partner
     entry("X", "A1", 5, 0),          // no kind the registers know
-    entry("F", "F1", 12.34, 1.5),
-    entry("O", "B2", 10, 0, 3.3333), // 33.33 zl
+    entry("F", "F1", 12.34, 1.5),   entry("O", "B2", 10, 0, 3.3333),  // 33.33 zl
 };
 
 TEST(PartnerBalances, TotalsAreTheSumsOfTheLedgersEntries) {
@@ -153,13 +160,18 @@ TEST(StaleRatesListing, TheListingLinesAsTheStationsKnowThem) {
     DbSession db;
     state::create_public_variables(db.s());
     testing::write_table(db, "rob/wal04.dbf",
-                         {{"WALUTA", 'C', 3, 0}, {"DATA", 'D', 8, 0}, {"KURS", 'N', 12, 6},
+                         {{"WALUTA", 'C', 3, 0},
+                          {"DATA", 'D', 8, 0},
+                          {"KURS", 'N', 12, 6},
                           {"DATA_KURSU", 'D', 8, 0}},
-                         {{{"WALUTA", Value::text("EUR")}, {"DATA", Value::date(*make_date(2026, 3, 13))},
+                         {{{"WALUTA", Value::text("EUR")},
+                           {"DATA", Value::date(*make_date(2026, 3, 13))},
                            {"KURS", Value::number(4.2871, 6)}},
-                          {{"WALUTA", Value::text("USD")}, {"DATA", Value::date(*make_date(2026, 3, 2))},
+                          {{"WALUTA", Value::text("USD")},
+                           {"DATA", Value::date(*make_date(2026, 3, 2))},
                            {"KURS", Value::number(0, 6)}},
-                          {{"WALUTA", Value::text("CHF")}, {"DATA", Value::date(*make_date(2026, 2, 27))},
+                          {{"WALUTA", Value::text("CHF")},
+                           {"DATA", Value::date(*make_date(2026, 2, 27))},
                            {"KURS", Value::number(4.5, 6)}}});
     db.s().areas().select(132);
     ASSERT_TRUE(NET_USE(db.s(), "rob\\wal04", "rob_wal", true, 1));

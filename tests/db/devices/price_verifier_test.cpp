@@ -3,9 +3,9 @@
 // bar-code order; the load that keeps to one warehouse with WERYFIKA.MAG and takes the aliases
 // of DAZADUR installations at their item's price; the item written after a sale; and the
 // TOWARY.TXT the verifiers read replaced only by a complete export.
+#include "db/devices/price_verifier.h"
 #include "db/catalog/catalog_devices.h"
 #include "db/devices/device_fixture.h"
-#include "db/devices/price_verifier.h"
 #include "db/devices/price_verifier_export.h"
 #include "db/primitives/net_use.h"
 #include "db/sign_on_station.h"
@@ -23,14 +23,14 @@ using testing::column;
 using testing::DbSession;
 using testing::Record;
 
-const std::vector<table::FieldDef> kStock = {
-    {"MAG", 'C', 1, 0},    {"INDEKS", 'C', 8, 0},  {"NAZWA", 'C', 40, 0},
-    {"KOD13", 'C', 13, 0}, {"CENA2", 'N', 14, 2}, {"ILOSC", 'N', 19, 3}};
+const std::vector<table::FieldDef> kStock = {{"MAG", 'C', 1, 0},    {"INDEKS", 'C', 8, 0},
+                                             {"NAZWA", 'C', 40, 0}, {"KOD13", 'C', 13, 0},
+                                             {"CENA2", 'N', 14, 2}, {"ILOSC", 'N', 19, 3}};
 
 Record item(const char* mag, const char* indeks, const char* name, const char* code, double price,
             double stock = 5) {
-    return {{"MAG", Value::text(mag)},       {"INDEKS", Value::text(indeks)},
-            {"NAZWA", Value::text(name)},    {"KOD13", Value::text(code)},
+    return {{"MAG", Value::text(mag)},          {"INDEKS", Value::text(indeks)},
+            {"NAZWA", Value::text(name)},       {"KOD13", Value::text(code)},
             {"CENA2", Value::number(price, 2)}, {"ILOSC", Value::number(stock, 3)}};
 }
 
@@ -73,11 +73,11 @@ TEST(PriceVerifierExport, OneLinePerPricedBarCodeInBarCodeOrder) {
     };
     const std::vector<Case> cases = {
         {"without stock", false,
-         "ABC" + std::string(27, ' ') + ";2000000000017;12.50   ;\r\n" +
-             "ZZZ" + std::string(27, ' ') + ";5900000000007;3.00    ;\r\n"},
+         "ABC" + std::string(27, ' ') + ";2000000000017;12.50   ;\r\n" + "ZZZ" +
+             std::string(27, ' ') + ";5900000000007;3.00    ;\r\n"},
         {"with stock", true,
-         "ABC" + std::string(27, ' ') + ";2000000000017;12.50   ;        0.00;\r\n" +
-             "ZZZ" + std::string(27, ' ') + ";5900000000007;3.00    ;        7.25;\r\n"},
+         "ABC" + std::string(27, ' ') + ";2000000000017;12.50   ;        0.00;\r\n" + "ZZZ" +
+             std::string(27, ' ') + ";5900000000007;3.00    ;        7.25;\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,9 +123,10 @@ TEST(PriceVerifierLoad, KeepsToTheItemsWarehouseWithWeryfikaMag) {
     Directory d;
     d.db.tree().file("WERYFIKA.MAG", "x");
     d.db.tree().file("WERYFIKA/m_indeks.txt", "x");
-    d.stock({item("1", "A1", "JEDEN", "2000000000017", 1), item("2", "A2", "DWA", "2000000000024", 2),
-             item("2", "B2", "TRZY", "2000000000031", 3)},
-            "2");
+    d.stock(
+        {item("1", "A1", "JEDEN", "2000000000017", 1), item("2", "A2", "DWA", "2000000000024", 2),
+         item("2", "B2", "TRZY", "2000000000031", 3)},
+        "2");
     ASSERT_TRUE(DO_WERYFIKATORA(d.db.s(), "KASUJ"));
     EXPECT_EQ(column(d.db, "WERYFIKA/tow.dbf", "MAG"), (std::vector<std::string>{"2", "2"}));
     EXPECT_EQ(column(d.db, "WERYFIKA/tow.dbf", "INDEKS"), (std::vector<std::string>{"A2", "B2"}));
@@ -138,14 +139,22 @@ TEST(PriceVerifierLoad, DazadurAliasesCarryTheirItemsPrice) {
     Directory d("DAZADUR SP. Z O.O.");
     d.stock({item("1", "A1", "MLEKO", "2000000000017", 4.2)});
     testing::write_table(d.db, "as_zb.dbf",
-                         {{"KOD13DISP", 'C', 13, 0}, {"KOD13", 'C', 13, 0}, {"MAG", 'C', 1, 0},
-                          {"INDEKS", 'C', 8, 0}, {"NAZWA", 'C', 30, 0}, {"JM", 'C', 3, 0},
+                         {{"KOD13DISP", 'C', 13, 0},
+                          {"KOD13", 'C', 13, 0},
+                          {"MAG", 'C', 1, 0},
+                          {"INDEKS", 'C', 8, 0},
+                          {"NAZWA", 'C', 30, 0},
+                          {"JM", 'C', 3, 0},
                           {"ILOSC", 'N', 6, 0}},
                          {{{"KOD13DISP", Value::text("5901234123457")},
-                           {"KOD13", Value::text("2000000000017")}, {"MAG", Value::text("1")},
-                           {"INDEKS", Value::text("A1")}, {"NAZWA", Value::text("MLEKO ZGRZEWKA")}},
-                          {{"KOD13DISP", Value::text("5901234123464")}, {"MAG", Value::text("1")},
-                           {"INDEKS", Value::text("NIEMA")}, {"NAZWA", Value::text("BEZ TOWARU")}}});
+                           {"KOD13", Value::text("2000000000017")},
+                           {"MAG", Value::text("1")},
+                           {"INDEKS", Value::text("A1")},
+                           {"NAZWA", Value::text("MLEKO ZGRZEWKA")}},
+                          {{"KOD13DISP", Value::text("5901234123464")},
+                           {"MAG", Value::text("1")},
+                           {"INDEKS", Value::text("NIEMA")},
+                           {"NAZWA", Value::text("BEZ TOWARU")}}});
     ASSERT_TRUE(DO_WERYFIKATORA(d.db.s(), "KASUJ"));
     EXPECT_EQ(column(d.db, "WERYFIKA/tow.dbf", "KODPASK"),
               (std::vector<std::string>{"2000000000017", "5901234123457"}));
@@ -193,6 +202,18 @@ TEST(PriceVerifier, ATableHeldAloneElsewhereIsNamedTwiceAndTheLoadFails) {
     EXPECT_FALSE(JEST_WERYFIKATOR(d.db.s(), "KASUJ"));
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "Niepowodzenie przy kasowaniu"), 1);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "Weryfikacja blokowana ???"), 2);
+}
+
+TEST(PriceVerifierLoad, DebiansReaderSeesTheTableWithTheFieldsItsMarkersAskFor) {
+    if (!vq5::testing::have_dbfread()) GTEST_SKIP() << "python3-dbfread is not installed";
+    Directory d;
+    d.db.tree().file("WERYFIKA/m_indeks.txt", "x");
+    d.db.tree().file("WERYFIKA.ILO", "x");
+    d.stock({item("1", "A1", "ABC", "2000000000017", 12.5, -3)});
+    ASSERT_TRUE(DO_WERYFIKATORA(d.db.s(), "KASUJ"));
+    EXPECT_EQ(testing::dbfread_layout(d.db.path("WERYFIKA/tow.dbf")),
+              testing::layout_text(price_verifier_fields(true, true)));
+    EXPECT_EQ(column(d.db, "WERYFIKA/tow.dbf", "ILOSC"), (std::vector<std::string>{"0.000000"}));
 }
 
 }  // namespace
