@@ -28,14 +28,6 @@ constexpr std::array kSystemNames = {
     // start-up, maintenance and sign-off steps
     "WZ_FENTO",
     "RR_KROWA",
-    "INIT_DBF_AKC",
-    "INIT_NTX_AKC",
-    "UZGODNIJ_FA_N",
-    "WAL_INI_DRUK",
-    "FUN_CMR",
-    "FUN_ZEBRA",
-    "DO_WERYFIKATORA",
-    "KAS_KANTY",
     "SCAL_ZO_ZD",
     "TOTAL_ALT_F2",
     // tasks of the dispatch table

@@ -1,5 +1,6 @@
 #include "output/print_register.h"
 
+#include "db/devices/price_verifier_export.h"
 #include "output/print_copies.h"
 #include "output/print_destination.h"
 #include "output/print_file.h"
@@ -60,8 +61,12 @@ void register_print_procedures(Procedures& procedures) {
     procedures.add("MARGINES", [](Session& s, Args&) { return Value::text(MARGINES(s)); });
     procedures.add("PRNTYPEFILE",
                    [](Session& s, Args& a) { return Value::logical(print_file_raw(s, a)); });
-    // With a number third: the blank-lines copy; otherwise the range copy.
+    // A target alone: the price-verifier export; with a number third: the blank-lines copy;
+    // otherwise the range copy.
     procedures.add("COPY_TXT", [](Session& s, Args& a) {
+        if (arg(a, 1).is_nil()) {
+            return Value::logical(db::devices::export_verifier(s, text_arg(a, 0)));
+        }
         if (arg(a, 2).is_number()) {
             constexpr int kMostBlankLines = 9999;
             return Value::logical(

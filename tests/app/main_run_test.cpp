@@ -268,7 +268,7 @@ TEST_F(Run, DamagedSettingsStoreIsNamedAtEveryStart) {
 
 TEST_F(Run, SiteHookAnswersTrueAndSystemProcedureFalse) {
     EXPECT_TRUE(session_->call("Gazetka1").as_logical());
-    EXPECT_FALSE(session_->call("UZGODNIJ_FA_N").as_logical());
+    EXPECT_FALSE(session_->call("CZYT_ROB0").as_logical());
 }
 
 TEST_F(Run, MarkerDeletedAtSelectionOrAfterTheJob) {

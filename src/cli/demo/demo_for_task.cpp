@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "cli/demo/demo_for_devices.h"
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_orders.h"
 #include "db/catalog/catalog_station.h"
@@ -173,12 +174,16 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
 }  // namespace
 
 const std::vector<DemoTask>& demo_tasks() {
-    static const std::vector<DemoTask> tasks = {
-        {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
-        {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
-        {"FV_ZAL_ARCHIWA", "vq5_tel 3 brings the order tables up to date and indexes them"},
-        {"ADD_FV_ZAM_XX", "the next start merges the archived orders of 19\\02 into the shared ones"},
-    };
+    static const std::vector<DemoTask> tasks = [] {
+        std::vector<DemoTask> all = {
+            {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
+            {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
+            {"FV_ZAL_ARCHIWA", "vq5_tel 3 brings the order tables up to date and indexes them"},
+            {"ADD_FV_ZAM_XX", "the next start merges the archived orders of 19\\02 into the shared ones"},
+        };
+        for (const DemoTask& t : demo_device_tasks()) all.push_back(t);
+        return all;
+    }();
     return tasks;
 }
 
@@ -189,6 +194,9 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
     if (upper == "FV_ZAL_ARCHIWA") return write_order_archives(dir, date, error);
     if (upper == "ADD_FV_ZAM_XX") return write_archived_orders(dir, date, error);
+    for (const DemoTask& t : demo_device_tasks()) {
+        if (upper == upper_az(t.name)) return write_for_device(dir, date, name, error);
+    }
     error = "no demo for " + name;
     return false;
 }

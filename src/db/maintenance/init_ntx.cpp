@@ -1,6 +1,7 @@
 #include "db/maintenance/init_ntx.h"
 
 #include "db/catalog/site_reader.h"
+#include "db/devices/price_verifier.h"
 #include "db/maintenance/auxiliary_steps.h"
 #include "db/maintenance/document_steps.h"
 #include "db/maintenance/init_ntx_steps.h"
@@ -193,7 +194,7 @@ void refresh_price_verifiers(Session& s) {
     Args kasuj{Value::text("KASUJ")};
     s.call("DO_WERYFIKATORA", kasuj);
     // only the day's marker: without it the check runs once more
-    (void)fs::copy_file(s.paths(), "firma.dbf", "alt_w.txt");
+    (void)devices::mark_verifiers_loaded(s);
 }
 
 void archive_operator_log(Session& s, const std::string& hh) {

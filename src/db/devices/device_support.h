@@ -1,0 +1,41 @@
+// What the device, form and counter jobs share: the month folder they work in, the caller's
+// work area put back however a job ends, and a table of theirs made fresh from its layout.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/catalog/catalog_layout.h"
+#include "platform/session/session.h"
+
+namespace vq5::db::devices {
+
+// The month folder of the run: HH when it is set, else YY\MM of the company's BMR ("MM.YY").
+std::string month_folder(Session& s);
+
+// Selects the caller's work area again when the job leaves, on every path.
+class KeepCallerArea {
+  public:
+    explicit KeepCallerArea(Session& s) : s_(s), number_(s.areas().current_number()) {}
+    ~KeepCallerArea() { s_.areas().select(number_); }
+    KeepCallerArea(const KeepCallerArea&) = delete;
+    KeepCallerArea& operator=(const KeepCallerArea&) = delete;
+
+  private:
+    Session& s_;
+    int number_;
+};
+
+// Creates `table` (".dbf" added) from the layout when it is missing; an existing table is left
+// alone. False after the message when it cannot be created.
+bool create_when_missing(Session& s, std::string_view table, const Layout& layout);
+
+// Rebuilds the table open alone in the current work area into `layout`, keeping the records
+// `keep` accepts (all when null; deleted ones never), through the safe replacement, and opens
+// the new table alone under `alias` in the same area (`attempts` tries). False after the
+// message naming the table; the old table is then as it was.
+using KeepRecord = bool (*)(const table::Table&, JulianDay today);
+bool rebuild_into_layout(Session& s, std::string_view table, std::string_view alias,
+                         const Layout& layout, int attempts, KeepRecord keep = nullptr);
+
+}  // namespace vq5::db::devices
