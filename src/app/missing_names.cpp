@@ -26,8 +26,6 @@ constexpr std::array kSystemNames = {
     "REJ_FVCDN",
     "CZYT_ROB0",
     // start-up, maintenance and sign-off steps
-    "WZ_FENTO",
-    "RR_KROWA",
     "INIT_DBF_AKC",
     "INIT_NTX_AKC",
     "UZGODNIJ_FA_N",

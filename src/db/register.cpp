@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/catalog/site_reader.h"
+#include "db/imports/imports_procedures.h"
 #include "db/maintenance/document_procedures.h"
 #include "db/maintenance/init_ntx.h"
 #include "db/maintenance/partner_steps_procedures.h"
@@ -95,6 +96,7 @@ void register_procedures(Procedures& procedures) {
     register_stock_item_procedures(procedures);
     register_document_procedures(procedures);
     register_partner_procedures(procedures);
+    imports::register_procedures(procedures);
     procedures.add("INIT_NTX",
                    [](Session& s, Args& a) { return Value::logical(INIT_NTX(s, text_arg(a, 0))); });
     procedures.add("FUN_HH_OLD",
