@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "cli/demo/demo_for_imports.h"
 #include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_station.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -175,6 +176,8 @@ const std::vector<DemoTask>& demo_tasks() {
     static const std::vector<DemoTask> tasks = {
         {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
         {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
+        {"RR_KROWA", "the next start posts three farmer purchases of krowa.dbf as two RR documents"},
+        {"WZ_FENTO", "the next start of a ZIZAR company takes in the delivery note of wz0/wz1.dbf"},
     };
     return tasks;
 }
@@ -184,6 +187,8 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     const std::string upper = upper_az(name);
     if (upper == "AUTO_GG") return month_end_return(dir, date, error);
     if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
+    if (upper == "RR_KROWA") return write_farmer_purchases(dir, date, error);
+    if (upper == "WZ_FENTO") return write_issue_documents(dir, date, error);
     error = "no demo for " + name;
     return false;
 }

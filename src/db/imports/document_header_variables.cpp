@@ -15,17 +15,16 @@ struct Blanks {
 };
 
 constexpr Blanks kBlankVariables[] = {
-    {"M_ODB", 8},     {"M_KOMU", 8},      {"M_AUTO", 8},     {"M_STOPA", 8},
-    {"M_NODB", 50},   {"M_NODB1", 50},    {"M_NODB2", 50},   {"M_E_UWAGI", 50},
-    {"M_UODB", 25},   {"M_KODB", 6},      {"M_MODB", 20},    {"M_BODB", 30},
-    {"M_NRBO", 40},   {"M_NIP_KRAJ", 2},  {"M_REGON", 13},   {"M_TEL", 20},
-    {"M_KIER", 3},    {"M_NOTES", 60},    {"M_E_MAIL", 40},  {"M_K_E", 1},
+    {"M_ODB", 8},    {"M_KOMU", 8},   {"M_AUTO", 8},     {"M_STOPA", 8},    {"M_NODB", 50},
+    {"M_NODB1", 50}, {"M_NODB2", 50}, {"M_E_UWAGI", 50}, {"M_UODB", 25},    {"M_KODB", 6},
+    {"M_MODB", 20},  {"M_BODB", 30},  {"M_NRBO", 40},    {"M_NIP_KRAJ", 2}, {"M_REGON", 13},
+    {"M_TEL", 20},   {"M_KIER", 3},   {"M_NOTES", 60},   {"M_E_MAIL", 40},  {"M_K_E", 1},
     {"M_SPZ", 1},
 };
 
 constexpr const char* kZeroVariables[] = {
-    "M_POZIOM", "M_KARENCJA", "M_POMA",  "M_POWN",    "M_OBMA",   "M_OBWN",   "M_OBNAMA",
-    "M_OBNAWN", "M_BOMA",     "M_BOWN",  "M_KREDYT",  "M_TARGET", "M_RABAT",  "M_RABAT2",
+    "M_POZIOM", "M_KARENCJA", "M_POMA", "M_POWN",   "M_OBMA",   "M_OBWN",  "M_OBNAMA",
+    "M_OBNAWN", "M_BOMA",     "M_BOWN", "M_KREDYT", "M_TARGET", "M_RABAT", "M_RABAT2",
 };
 
 }  // namespace

@@ -115,8 +115,7 @@ void say_missing_field(Session& s, std::string_view file, std::string_view field
 }
 
 void say_not_imported(Session& s, std::string_view file, long count) {
-    ui::OKNO_(s.console(),
-              std::string(file) + ": nie wczytano " + std::to_string(count) + " rek.",
+    ui::OKNO_(s.console(), std::string(file) + ": nie wczytano " + std::to_string(count) + " rek.",
               Value::number(kMessageSeconds));
 }
 
@@ -126,7 +125,8 @@ bool keep_visible_records(Session& s, std::string_view table, int area,
     const table::Result<std::uint64_t> visible = table::count_records(old, {});
     if (!visible) return say_table_fault(s, old.table(), visible.error());
     std::vector<table::FieldDef> fields = layout_of(old.table());
-    if (visible.value() == 0 && empty_layout) fields = layout_fields(*empty_layout, read_site(s, ""));
+    if (visible.value() == 0 && empty_layout)
+        fields = layout_fields(*empty_layout, read_site(s, ""));
     const table::ReplacementFill fill = [&](table::Area& fresh) -> table::Result<std::uint64_t> {
         if (visible.value() == 0) return std::uint64_t{0};
         table::Result<table::AppendCounts> kept = table::append_from(fresh, old, {});

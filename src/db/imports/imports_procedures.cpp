@@ -34,7 +34,8 @@ int small_arg(const Args& a, std::size_t i) {
 void register_procedures(Procedures& procedures) {
     procedures.add("WZ_FENTO", [](Session& s, Args&) { return WZ_FENTO(s); });
     procedures.add("RR_KROWA", [](Session& s, Args& a) { return RR_KROWA(s, small_arg(a, 0)); });
-    procedures.add("LAT_MAZ", [](Session&, Args& a) { return Value::text(LAT_MAZ(text_arg(a, 0))); });
+    procedures.add("LAT_MAZ",
+                   [](Session&, Args& a) { return Value::text(LAT_MAZ(text_arg(a, 0))); });
     procedures.add("ZO_ZER", [](Session& s, Args&) { return Value::logical(ZO_ZER(s)); });
     procedures.add("SPRAWDZ_NRD", [](Session& s, Args& a) {
         return Value::text(SPRAWDZ_NRD(s, text_arg(a, 0), std::lround(number_arg(a, 1))));

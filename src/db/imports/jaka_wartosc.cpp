@@ -70,10 +70,11 @@ bool begins_with_setting(const std::string& text, const std::string& setting) {
 bool net_mode(Session& s, const Facts& f) {
     if (var_text(s, "M_NB") != "N" || f.klucz == 1) return false;
     if (f.kind() == "RS") {
-        const bool fiscal = s.vars().exists("JEST_DF_300") && s.vars().get("JEST_DF_300").is_logical() &&
+        const bool fiscal = s.vars().exists("JEST_DF_300") &&
+                            s.vars().get("JEST_DF_300").is_logical() &&
                             s.vars().get("JEST_DF_300").as_logical();
-        const bool retail_kind = begins_with(f.j_sd, f.rd.substr(0, 2)) ||
-                                 contains(var_text(s, "J_DF"), trim(f.rd));
+        const bool retail_kind =
+            begins_with(f.j_sd, f.rd.substr(0, 2)) || contains(var_text(s, "J_DF"), trim(f.rd));
         return !(retail_kind && fiscal);
     }
     if (f.kind() == "KS") {
@@ -118,11 +119,12 @@ double JAKA_WARTOSC(Session& s) {
     bool net = net_mode(s, f);
 
     const table::Area& as = s.areas().area(kStockArea);
-    const bool margin = contains(f.opis, "FAKTURA VAT MARZA") && f.type_nb == "B" && has(as, "CENA3");
-    const bool exports = begins_with(f.rd, "FE") ||
-                         (contains(f.opis, "EXPORT") && !begins_with(f.type_rd, "S"));
-    const bool packages = var_text(s, "J_MOD_OPA") == "T" ||
-                          contains(f.company + f.company1, "VUVIV");
+    const bool margin =
+        contains(f.opis, "FAKTURA VAT MARZA") && f.type_nb == "B" && has(as, "CENA3");
+    const bool exports =
+        begins_with(f.rd, "FE") || (contains(f.opis, "EXPORT") && !begins_with(f.type_rd, "S"));
+    const bool packages =
+        var_text(s, "J_MOD_OPA") == "T" || contains(f.company + f.company1, "VUVIV");
     const bool reviriv = contains(f.company1, "REVIRIV");
     const bool weighed = has(as, "WAGA") && has(as, "WAGA_OPA");
     const bool weight_by_quantity = !weighed && FILE_X(s, "WAGA_FV.TXT");
@@ -141,8 +143,7 @@ double JAKA_WARTOSC(Session& s) {
             (void)put_number(dd, "CENA0", item ? number(as, "CENA3") : 0);
             (void)put_text(dd, "PODATEK0", item ? text(as, "PODATEK0") : "");
             const double rate = rate_of(text(dd, "PODATEK0"));
-            const double m =
-                NEWROUND((price - number(dd, "CENA0")) / (1 + rate / 100) * qty, 2);
+            const double m = NEWROUND((price - number(dd, "CENA0")) / (1 + rate / 100) * qty, 2);
             (void)put_number(dd, "PODATEK", NEWROUND(m * rate / 100, 2));
             net = false;
         }
@@ -156,7 +157,8 @@ double JAKA_WARTOSC(Session& s) {
         }
         // 4.3
         if (qty == 0) {
-            for (const char* field : {"PODATEK", "WARTOSC", "BRUTTO"}) (void)put_number(dd, field, 0);
+            for (const char* field : {"PODATEK", "WARTOSC", "BRUTTO"})
+                (void)put_number(dd, field, 0);
         }
         // 4.4
         double gross = number(dd, "BRUTTO");
@@ -173,8 +175,8 @@ double JAKA_WARTOSC(Session& s) {
         }
         // 4.5
         const double op = item ? number(as, "OP") : 0;
-        if (packages && qty > 0 && (text(dd, "R_P") + text(dd, "S_Z") == "RS" || begins_with(f.rd, "WZ")) &&
-            op > 0) {
+        if (packages && qty > 0 &&
+            (text(dd, "R_P") + text(dd, "S_Z") == "RS" || begins_with(f.rd, "WZ")) && op > 0) {
             sum.packages += std::floor((qty * 100) / (op * 100));
         }
         // 4.6
@@ -183,7 +185,8 @@ double JAKA_WARTOSC(Session& s) {
                 const double w = item ? number(as, "WAGA") : 0;
                 if (w > 0 && qty > 0) {
                     if (text(as, "WAGA_OPA") == "O") {
-                        const double full = op > 0 && std::floor(qty / op) == qty / op ? qty / op : 0;
+                        const double full =
+                            op > 0 && std::floor(qty / op) == qty / op ? qty / op : 0;
                         sum.weight += NEWROUND(full * w, 3);
                     } else {
                         sum.weight += NEWROUND(qty * w, 3);
@@ -199,7 +202,8 @@ double JAKA_WARTOSC(Session& s) {
             if (item_term > 0 && var_number(s, "M_TEZ") > item_term) {
                 console.beep();
                 console.beep();
-                if (state::PRAWA(s.vars(), 7) && !contains(upper_az(var_text(s, "M_NAZWISKO")), "VAVAV")) {
+                if (state::PRAWA(s.vars(), 7) &&
+                    !contains(upper_az(var_text(s, "M_NAZWISKO")), "VAVAV")) {
                     ui::OKNO_(console, "Daj termin " + number_text(item_term, 4, 0) + " dni");
                 } else {
                     s.vars().set("M_TEZ", Value::number(item_term));
@@ -222,7 +226,8 @@ double JAKA_WARTOSC(Session& s) {
     double total = sum.gross;
     if (net) {
         total = NEWROUND(sum.net, 2);
-        for (const auto& [rate, amount] : sum.net_by_rate) total += NEWROUND(amount * rate / 100, 2);
+        for (const auto& [rate, amount] : sum.net_by_rate)
+            total += NEWROUND(amount * rate / 100, 2);
     } else if (f.s_z == "Z") {
         total = NEWROUND(sum.net, 2);
         for (const auto& [rate, vat] : sum.vat_by_rate) total += NEWROUND(vat, 2);
@@ -233,7 +238,8 @@ double JAKA_WARTOSC(Session& s) {
     const int cursor_row = console.row();
     const int cursor_col = console.col();
     console.clear(Rect{kStatusRow, 0, kStatusRow, 79});
-    if (sum.packages > 0) console.say(kStatusRow, 0, "OPA: " + trim(shown(sum.packages, 0, "999 999 999")), white);
+    if (sum.packages > 0)
+        console.say(kStatusRow, 0, "OPA: " + trim(shown(sum.packages, 0, "999 999 999")), white);
     if (sum.weight > 0 && !reviriv) {
         console.say(kStatusRow, 18, "WAGA: " + trim(shown(sum.weight, 3, "999 999.999")), white);
     }

@@ -37,6 +37,7 @@ constexpr double kItemAppend = 10;
 // A posted purchase's records are removed under this lock; one left would be posted again at
 // the next start, so the import waits longer for it than for the date it writes in.
 constexpr double kRemoveLock = 10;
+constexpr double kMessageSeconds = 3;
 
 void say_twice(Session& s, const std::string& text) {
     for (int i = 0; i < 2; ++i) ui::OKNO_(s.console(), text, Value::text(""));
@@ -78,9 +79,10 @@ struct Document {
     JulianDay data = kEmptyDate;
 };
 
-// Posts the document prepared in the buffer; its krowa records are removed once it is posted.
-// False when it could not be posted (its records stay for the next start).
-bool post(Session& s, const Document& d) {
+// Posts the document prepared in the buffer; its krowa records are removed once it is posted
+// (`kept_posted` counts those that could not be). False when it could not be posted (its
+// records stay for the next start).
+bool post(Session& s, const Document& d, long& kept_posted) {
     if (d.lines == 0) return true;
     (void)seek(s, kTypeArea, kType);
     select(s, kBufferArea);
@@ -99,10 +101,11 @@ bool post(Session& s, const Document& d) {
     }
     table::Area& krowa = select(s, kDeliveredLinesArea);
     for (std::uint32_t r : d.records) {
-        if (!krowa.go_to(r).ok() || krowa.eof() || !REC_LOCK(s, kRemoveLock)) continue;
-        // a record that keeps its flag is posted again at the next start: said at the end
-        (void)krowa.set_deleted(true);
+        const bool removed = krowa.go_to(r).ok() && !krowa.eof() && REC_LOCK(s, kRemoveLock) &&
+                             krowa.set_deleted(true).ok();
+        // the flag is written or the record counted: the unlock changes neither
         (void)krowa.table().unlock();
+        if (!removed) ++kept_posted;
     }
     return true;
 }
@@ -192,9 +195,8 @@ bool take_record(Session& s, const table::Area& krowa, const TypeRecord& type, D
     v.set("M_SPZ", Value::text(spz));
     v.set("M_TEZ", Value::number(tez));
     v.set("M_ODB", Value::text(odb));
-    const std::string kto = type.kto == "O" || type.kto == "D" || type.kto == "P" || type.kto == "F"
-                                ? type.kto
-                                : "D";
+    const std::string kto =
+        type.kto == "O" || type.kto == "D" || type.kto == "P" || type.kto == "F" ? type.kto : "D";
     v.set("M_KTO", Value::text(kto));
     add_partner(s, kto, odb);
 
@@ -252,8 +254,9 @@ bool take_record(Session& s, const table::Area& krowa, const TypeRecord& type, D
 }
 
 bool open_krowa(Session& s, bool exclusive) {
-    return open_table(s, kTable, kTable,
-                      {.area = kDeliveredLinesArea, .exclusive = exclusive, .attempts = 1, .report = false});
+    return open_table(
+        s, kTable, kTable,
+        {.area = kDeliveredLinesArea, .exclusive = exclusive, .attempts = 1, .report = false});
 }
 
 // The number of the next document: the one after `last`, or later when that one is taken.
@@ -328,13 +331,15 @@ Value RR_KROWA(Session& s, int mode) {
                       kTypeAppend);
     const TypeRecord type = current_type(s);
     Document d;
-    d.nrd = next_number(s, seek(s, kTypeArea, kType) ? number(s.areas().area(kTypeArea), "NRD") : 0);
+    d.nrd =
+        next_number(s, seek(s, kTypeArea, kType) ? number(s.areas().area(kTypeArea), "NRD") : 0);
     s.vars().set("M_ODBIORCA", Value::text(std::string(50, ' ')));
     s.vars().set("M_ODBIORC1", Value::text(std::string(50, ' ')));
     s.vars().set("DRUK_F", Value::logical(true));
     s.vars().set("KLUCZ", Value::number(0));
 
-    long left = 0;
+    long left = 0;         // records not posted, kept for the next start
+    long kept_posted = 0;  // records posted that could not be removed
     select(s, kDeliveredLinesArea);
     for ((void)krowa.go_top(); !krowa.eof(); (void)select(s, kDeliveredLinesArea).skip()) {
         const std::uint32_t record = krowa.recno();
@@ -344,7 +349,7 @@ Value RR_KROWA(Session& s, int mode) {
             (void)krowa.table().unlock();
         }
         if (number(krowa, "NUMER") != group) {
-            if (!post(s, d)) left += static_cast<long>(d.records.size());
+            if (!post(s, d, kept_posted)) left += static_cast<long>(d.records.size());
             const double last = number_of(d.nrd);
             d = Document{};
             // without a buffer nothing more can be posted: the rest waits for the next start
@@ -363,7 +368,7 @@ Value RR_KROWA(Session& s, int mode) {
         // the item and partner lookups moved other areas only; the walk goes on from here
         (void)select(s, kDeliveredLinesArea).go_to(record);
     }
-    if (!post(s, d)) left += static_cast<long>(d.records.size());
+    if (!post(s, d, kept_posted)) left += static_cast<long>(d.records.size());
 
     // only what was posted carries the deleted flag; the table is made anew when another
     // program does not hold it
@@ -377,6 +382,12 @@ Value RR_KROWA(Session& s, int mode) {
     // the last document's lines must not reach the next document the station prepares
     (void)NOWE_DD(s);
     if (left > 0) say_not_imported(s, kFile, left);
+    // the people remove them, or the next start posts them a second time
+    if (kept_posted > 0) {
+        ui::OKNO_(s.console(),
+                  kFile + ": " + std::to_string(kept_posted) + " rek. juz zaksiegowanych",
+                  Value::number(kMessageSeconds));
+    }
     return done(Value());
 }
 

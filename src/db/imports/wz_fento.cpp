@@ -237,12 +237,18 @@ bool import_line(Session& s, const DeliveredLine& l, JulianDay data) {
     if (!ADD_REC(s, kWait)) return false;
     bool ok = true;
     const std::pair<const char*, Value> fields[] = {
-        {"R_P", Value::text("R")},      {"S_Z", Value::text("D")},
-        {"RD", Value::text(kType)},     {"NRD", Value::text(l.nrd)},
-        {"LP", Value::text(l.lp)},      {"INDEKS", Value::text(l.indeks)},
-        {"MAG", Value::text(l.mag)},    {"NAZWA", Value::text(l.nazwa)},
-        {"ILOSC", Value::number(l.ilosc, 3)}, {"CENA_N", Value::number(l.cena_n, 2)},
-        {"JM", Value::text(l.jm)},      {"KTO", Value::text("O")},
+        {"R_P", Value::text("R")},
+        {"S_Z", Value::text("D")},
+        {"RD", Value::text(kType)},
+        {"NRD", Value::text(l.nrd)},
+        {"LP", Value::text(l.lp)},
+        {"INDEKS", Value::text(l.indeks)},
+        {"MAG", Value::text(l.mag)},
+        {"NAZWA", Value::text(l.nazwa)},
+        {"ILOSC", Value::number(l.ilosc, 3)},
+        {"CENA_N", Value::number(l.cena_n, 2)},
+        {"JM", Value::text(l.jm)},
+        {"KTO", Value::text("O")},
     };
     for (const auto& [field, value] : fields) ok = put(dow, field, value) && ok;
     const std::uint32_t line = dow.recno();
@@ -307,7 +313,8 @@ long import_lines(Session& s, JulianDay data) {
 }
 
 bool open_delivered(Session& s, const std::string& file, int area) {
-    return open_table(s, file, file, {.area = area, .exclusive = true, .attempts = 1, .report = false});
+    return open_table(s, file, file,
+                      {.area = area, .exclusive = true, .attempts = 1, .report = false});
 }
 
 void close_delivered(Session& s) {

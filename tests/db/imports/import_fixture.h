@@ -89,7 +89,6 @@ class ImportMonth : public PostingMonth {
         std::ifstream in(db.path(file), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
 };
 
 inline std::vector<table::FieldDef> krowa_fields(bool weight = false) {

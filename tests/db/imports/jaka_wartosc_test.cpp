@@ -75,7 +75,8 @@ class Buffer {
     }
     // The document type, current in slow, and what the station has chosen.
     void type(const std::string& rd, const std::string& r_p, const std::string& s_z,
-              const std::string& nb_of_buffer, const std::string& opis = "", const std::string& nb = "") {
+              const std::string& nb_of_buffer, const std::string& opis = "",
+              const std::string& nb = "") {
         add(9, {{"RD", T(rd)}, {"OPIS", T(opis)}, {"R_P", T(r_p)}, {"S_Z", T(s_z)}, {"NB", T(nb)}});
         s().vars().set("M_RD", T(rd));
         s().vars().set("M_NB", T(nb_of_buffer));
@@ -96,7 +97,9 @@ class Buffer {
         EXPECT_TRUE(dd.go_to(recno).ok());
         return dd.table().number(field);
     }
-    std::string row(int r, int col, int width) { return trim(s().console().screen().text(r, col, width)); }
+    std::string row(int r, int col, int width) {
+        return trim(s().console().screen().text(r, col, width));
+    }
 
     DbSession db;
 
@@ -154,7 +157,10 @@ TEST(JakaWartosc, MarginExportAndRetailLinesAreCorrected) {
         Buffer b;  // an export line: no VAT, its value is its gross
         b.type("FE ", "R", "S", "B");
         b.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"PODATEK0", T("23")}});
-        b.line({{"ILOSC", N(3)}, {"CENA", N(2.5)}, {"PODATEK0", T("23")}, {"PODATEK", N(1.73)},
+        b.line({{"ILOSC", N(3)},
+                {"CENA", N(2.5)},
+                {"PODATEK0", T("23")},
+                {"PODATEK", N(1.73)},
                 {"BRUTTO", N(9.23)}});
         EXPECT_NEAR(b.total(), 7.50, kEps);
         EXPECT_NEAR(b.line_number(1, "PODATEK"), 0, kEps);
@@ -184,7 +190,10 @@ TEST(JakaWartosc, PackagesAndWeightInTheStatusRow) {
     {
         Buffer b;  // weighed by the package: only whole packages weigh
         b.type("WZ ", "R", "D", "N");
-        b.item({{"MAG", T("1")}, {"INDEKS", T("A1")}, {"OP", N(10)}, {"WAGA", N(0.5)},
+        b.item({{"MAG", T("1")},
+                {"INDEKS", T("A1")},
+                {"OP", N(10)},
+                {"WAGA", N(0.5)},
                 {"WAGA_OPA", T("O")}});
         b.line({{"ILOSC", N(20)}});
         b.line({{"ILOSC", N(15)}});

@@ -35,7 +35,8 @@ Record purchase(double numer, const std::string& odb = "KOWAL", const std::strin
             {"NODB1", T("")},
             {"UODB", T("Polna 1")},
             {"KODB", T("00-001")},
-            {"MODB", T("\xA9" "cko")},  // e ogonek: converted to the Mazovia capital
+            {"MODB", T("\xA9"
+                       "cko")},  // e ogonek: converted to the Mazovia capital
             {"SPZ", T(spz)},
             {"TEZ", N(30)},
             {"INDEKS", T("1KROWA")},
@@ -58,9 +59,12 @@ TEST(RrKrowa, RunsOfEqualNumberBecomeDocumentsWithConsecutiveNumbers) {
     ASSERT_EQ(headers.size(), 2u);
     EXPECT_EQ(headers[0].text("NRD"), "       1");
     EXPECT_EQ(headers[1].text("NRD"), "       2");
-    EXPECT_EQ(headers[0].trimmed("MODB"), "\x90" "CKO");
+    EXPECT_EQ(headers[0].trimmed("MODB"),
+              "\x90"
+              "CKO");
     std::vector<std::string> lines;
-    for (const Row& r : m.of_type("dow", "RR ")) lines.push_back(trim(r.text("NRD")) + r.text("LP"));
+    for (const Row& r : m.of_type("dow", "RR "))
+        lines.push_back(trim(r.text("NRD")) + r.text("LP"));
     EXPECT_EQ(lines, (std::vector<std::string>{"1  1", "1  2", "2  1"}));
     EXPECT_NEAR(headers[0].number("NETTO"), 2000, kEps);
     EXPECT_NEAR(headers[0].number("VAT"), 140, kEps);
@@ -88,7 +92,7 @@ TEST(RrKrowa, PaymentMethodAndPartnerCode) {
         {"X", "kowal", "T", 0, "KOWAL   ", true},   // unknown method: T without a term
         {"B", "", "B", 30, "ROLNIK  ", false},      // a blank code is the collective farmer
         {"G", "", "G", 30, "        ", false},      // cash keeps the blank code
-        {"N", " kowal", "N", 0, "KOWAL   ", true},   // N has no term
+        {"N", " kowal", "N", 0, "KOWAL   ", true},  // N has no term
         {"P", "kowal", "P", 30, "KOWAL   ", true},
     };
     for (const Case& c : cases) {
@@ -166,27 +170,40 @@ TEST(RrKrowa, MonthEqualsThePostingOfTheSameDocument) {
                      {"NODB", T("JAN KOWALSKI")},
                      {"UODB", T("POLNA 1")},
                      {"KODB", T("00-001")},
-                     {"MODB", T("\x90" "CKO")}});
+                     {"MODB", T("\x90"
+                                "CKO")}});
     Vars& v = posted.s().vars();
     const std::pair<const char*, Value> header[] = {
-        {"M_RD", T("RR ")},           {"M_NRD", T("       1")},
+        {"M_RD", T("RR ")},
+        {"M_NRD", T("       1")},
         {"M_DATA", Value::date(*make_date(2026, 3, 10))},
-        {"M_MAG", T("1")},            {"M_ODB", T("KOWAL   ")},
-        {"M_SPZ", T("G")},            {"M_TEZ", N(30)},
-        {"M_NB", T("N")},             {"DRUK_F", Value::logical(true)},
+        {"M_MAG", T("1")},
+        {"M_ODB", T("KOWAL   ")},
+        {"M_SPZ", T("G")},
+        {"M_TEZ", N(30)},
+        {"M_NB", T("N")},
+        {"DRUK_F", Value::logical(true)},
         {"M_ODBIORCA", T("/80010112345  ")},
-        {"M_NODB", T("JAN KOWALSKI")}, {"M_NODB1", T("")},
-        {"M_UODB", T("POLNA 1")},     {"M_KODB", T("00-001")},
-        {"M_MODB", T("\x90" "CKO")},  {"M_REGON", T("1112223344")},
+        {"M_NODB", T("JAN KOWALSKI")},
+        {"M_NODB1", T("")},
+        {"M_UODB", T("POLNA 1")},
+        {"M_KODB", T("00-001")},
+        {"M_MODB", T("\x90"
+                     "CKO")},
+        {"M_REGON", T("1112223344")},
     };
     for (const auto& [name, value] : header) v.set(name, value);
-    posted.line({{"R_P", T("P")},        {"S_Z", T("Z")},          {"KTO", T("F")},
-                 {"RD", T("RR ")},       {"NRD", T("       1")},  {"DATA", Value::date(*make_date(2026, 3, 10))},
-                 {"MAG", T("1")},        {"LP", T("  1")},         {"ODB", T("KOWAL")},
-                 {"SPZ", T("G")},        {"TEZ", N(30)},           {"INDEKS", T("KROWA")},
-                 {"NAZWA", T("KROWA")},  {"JM", T("KG ")},         {"CENA0", N(2.5)},
-                 {"CENA", N(2.5)},       {"ILOSC", N(400)},        {"WARTOSC", N(1000)},
-                 {"PODATEK0", T("07")},  {"PODATEK", N(70)},       {"BRUTTO", N(1070)}});
+    posted.line({{"R_P", T("P")},        {"S_Z", T("Z")},
+                 {"KTO", T("F")},        {"RD", T("RR ")},
+                 {"NRD", T("       1")}, {"DATA", Value::date(*make_date(2026, 3, 10))},
+                 {"MAG", T("1")},        {"LP", T("  1")},
+                 {"ODB", T("KOWAL")},    {"SPZ", T("G")},
+                 {"TEZ", N(30)},         {"INDEKS", T("KROWA")},
+                 {"NAZWA", T("KROWA")},  {"JM", T("KG ")},
+                 {"CENA0", N(2.5)},      {"CENA", N(2.5)},
+                 {"ILOSC", N(400)},      {"WARTOSC", N(1000)},
+                 {"PODATEK0", T("07")},  {"PODATEK", N(70)},
+                 {"BRUTTO", N(1070)}});
     (void)posted.at(9, "RR ");
     posted.s().areas().select(4);
     ASSERT_TRUE(tasks::posting::REP_DOW_WITH_D(posted.s()));
@@ -198,7 +215,10 @@ TEST(RrKrowa, MonthEqualsThePostingOfTheSameDocument) {
         for (std::size_t i = 0; i < a.size(); ++i) {
             for (const auto& [field, value] : a[i].fields) {
                 EXPECT_TRUE(value == b[i].fields.at(field))
-                    << table << " " << field << " [" << (value.is_text() ? value.as_text() : "") << "] [" << (b[i].fields.at(field).is_text() ? b[i].fields.at(field).as_text() : "") << "]";
+                    << table << " " << field << " [" << (value.is_text() ? value.as_text() : "")
+                    << "] ["
+                    << (b[i].fields.at(field).is_text() ? b[i].fields.at(field).as_text() : "")
+                    << "]";
             }
         }
     }
@@ -234,7 +254,8 @@ TEST(RrKrowa, PurchaseAddedMeanwhileStays) {
         m.deliver(kKrowa, krowa_fields(), {purchase(5), purchase(7)});
         std::unique_ptr<table::Table> other;
         m.s().procedures().add("Ile_wplaca", [&](Session&, Args&) {
-            if (other || m.s().vars().get("M_NRD").as_text() != "       2") return Value::logical(true);
+            if (other || m.s().vars().get("M_NRD").as_text() != "       2")
+                return Value::logical(true);
             other = m.db.open_other(kKrowa);
             EXPECT_TRUE(other->append_blank().ok());
             EXPECT_TRUE(other->set(*other->field_index("NUMER"), N(99)).ok());
@@ -268,6 +289,7 @@ TEST(RrKrowa, DamagedOrIncompleteTableIsLeftAsItWas) {
         EXPECT_TRUE(import(m).is_logical());
         EXPECT_EQ(m.bytes(kKrowa), before);
         EXPECT_TRUE(m.of_type("dowod", "RR ").empty());
+        EXPECT_EQ(m.s().console().last_message(), "Problem z otwarciem krowa.dbf");
     }
     {
         ImportMonth m;

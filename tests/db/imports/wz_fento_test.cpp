@@ -26,17 +26,17 @@ const std::string kHeaders = "wz0.dbf";
 const std::string kLines = "wz1.dbf";
 
 const std::vector<table::FieldDef> kHeaderFields = {
-    {"ID", 'C', 10, 0},     {"N1", 'C', 50, 0},   {"N2", 'C', 50, 0},
-    {"KOD", 'C', 6, 0},     {"MIASTO", 'C', 20, 0}, {"ULICA", 'C', 25, 0},
-    {"NIP", 'C', 13, 0},    {"ID_KH", 'C', 10, 0}, {"PLN", 'N', 12, 6},
-    {"WALUTA", 'C', 3, 0}};
+    {"ID", 'C', 10, 0},     {"N1", 'C', 50, 0},    {"N2", 'C', 50, 0},  {"KOD", 'C', 6, 0},
+    {"MIASTO", 'C', 20, 0}, {"ULICA", 'C', 25, 0}, {"NIP", 'C', 13, 0}, {"ID_KH", 'C', 10, 0},
+    {"PLN", 'N', 12, 6},    {"WALUTA", 'C', 3, 0}};
 const std::vector<table::FieldDef> kLineFields = {
     {"ID0", 'C', 10, 0},   {"INDEKS", 'C', 8, 0}, {"MAG", 'C', 1, 0},   {"NAZWA", 'C', 30, 0},
     {"ILOSC", 'N', 10, 3}, {"CENA", 'N', 12, 2},  {"RABAT", 'N', 6, 2}, {"JM", 'C', 3, 0}};
 
 Record header(const std::string& id, const std::string& customer = "k1") {
     return {{"ID", T(id)},
-            {"N1", T("firma \x88" "od\xA5")},  // l stroke, a ogonek
+            {"N1", T("firma \x88"
+                     "od\xA5")},  // l stroke, a ogonek
             {"N2", T("oddzial")},
             {"KOD", T("00-950")},
             {"MIASTO", T("warszawa")},
@@ -46,11 +46,10 @@ Record header(const std::string& id, const std::string& customer = "k1") {
             {"PLN", N(1)}};
 }
 
-Record line(const std::string& id, const std::string& indeks, const std::string& mag,
-            double ilosc, double cena, double rabat, const std::string& jm = "") {
-    return {{"ID0", T(id)},      {"INDEKS", T(indeks)}, {"MAG", T(mag)},
-            {"NAZWA", T("towar")}, {"ILOSC", N(ilosc)}, {"CENA", N(cena)},
-            {"RABAT", N(rabat)},   {"JM", T(jm)}};
+Record line(const std::string& id, const std::string& indeks, const std::string& mag, double ilosc,
+            double cena, double rabat, const std::string& jm = "") {
+    return {{"ID0", T(id)},      {"INDEKS", T(indeks)}, {"MAG", T(mag)},     {"NAZWA", T("towar")},
+            {"ILOSC", N(ilosc)}, {"CENA", N(cena)},     {"RABAT", N(rabat)}, {"JM", T(jm)}};
 }
 
 void deliver(ImportMonth& m, const std::vector<Record>& headers, const std::vector<Record>& lines,
@@ -61,7 +60,10 @@ void deliver(ImportMonth& m, const std::vector<Record>& headers, const std::vect
 
 TEST(WzFento, HeadersLinesItemsAndStock) {
     ImportMonth m;
-    m.item({{"MAG", T("3")}, {"INDEKS", T("B2")}, {"NAZWA", T("TOWAR B")}, {"ILOSC", N(10)},
+    m.item({{"MAG", T("3")},
+            {"INDEKS", T("B2")},
+            {"NAZWA", T("TOWAR B")},
+            {"ILOSC", N(10)},
             {"CENA0", N(3)}});
     deliver(m, {header("12")},
             {line("12", "a1", "0", 2, 10.00, 15), line("12", "b2", "3", 1, 4.00, 0, "kg")});
@@ -71,7 +73,9 @@ TEST(WzFento, HeadersLinesItemsAndStock) {
     ASSERT_EQ(headers.size(), 1u);
     const Row& h = headers[0];
     EXPECT_EQ(h.text("NRD"), "      12");
-    EXPECT_EQ(h.trimmed("NODB"), "FIRMA \x9C" "OD\x8F");
+    EXPECT_EQ(h.trimmed("NODB"),
+              "FIRMA \x9C"
+              "OD\x8F");
     EXPECT_EQ(h.trimmed("NODB1"), "ODDZIAL");
     EXPECT_EQ(h.trimmed("ODB"), "K1");
     EXPECT_EQ(h.text("SPZ"), "B");
@@ -206,7 +210,8 @@ TEST(WzFento, ItemHeldElsewhereKeepsItsStock) {
 // in wz0 for the people to mend, a line is said.
 TEST(WzFento, RecordsWithoutANumberAreCounted) {
     ImportMonth m;
-    deliver(m, {header("abc"), header("8")}, {line("", "A1", "1", 1, 1, 0), line("8", "A1", "1", 1, 1, 0)});
+    deliver(m, {header("abc"), header("8")},
+            {line("", "A1", "1", 1, 1, 0), line("8", "A1", "1", 1, 1, 0)});
     const std::vector<std::string>& shown = m.db.watch_message_row();
     WZ_FENTO(m.s());
     EXPECT_EQ(m.of_type("dowod", "WZ ").size(), 1u);
