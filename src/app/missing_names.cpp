@@ -26,8 +26,6 @@ constexpr std::array kSystemNames = {
     "REJ_FVCDN",
     "CZYT_ROB0",
     // start-up, maintenance and sign-off steps
-    "WZ_FENTO",
-    "RR_KROWA",
     "SCAL_ZO_ZD",
     "TOTAL_ALT_F2",
     // tasks of the dispatch table

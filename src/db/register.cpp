@@ -5,6 +5,7 @@
 
 #include "db/catalog/site_reader.h"
 #include "db/devices/device_procedures.h"
+#include "db/imports/imports_procedures.h"
 #include "db/maintenance/document_procedures.h"
 #include "db/maintenance/init_ntx.h"
 #include "db/maintenance/partner_steps_procedures.h"
@@ -99,6 +100,7 @@ void register_procedures(Procedures& procedures) {
     register_partner_procedures(procedures);
     register_order_procedures(procedures);
     devices::register_device_procedures(procedures);
+    imports::register_procedures(procedures);
     procedures.add("INIT_NTX",
                    [](Session& s, Args& a) { return Value::logical(INIT_NTX(s, text_arg(a, 0))); });
     procedures.add("FUN_HH_OLD",

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/demo/demo_for_devices.h"
+#include "cli/demo/demo_for_imports.h"
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_orders.h"
 #include "db/catalog/catalog_station.h"
@@ -89,7 +90,8 @@ bool month_end_return(const std::string& dir, JulianDay date, std::string& error
             const std::string what = "cannot add to " + stock_table;
             if (!done(as.append_blank(), what, error)) return false;
             for (int i = 0; i < static_cast<int>(record.size()); ++i) {
-                if (!done(as.set(i, record[static_cast<std::size_t>(i)]), what, error)) return false;
+                if (!done(as.set(i, record[static_cast<std::size_t>(i)]), what, error))
+                    return false;
             }
             if (!done(as.set(mag, Value::text(std::string(1, outlet))), what, error) ||
                 !done(as.set(stock, Value::number(quantity, 3)), what, error)) {
@@ -177,9 +179,15 @@ const std::vector<DemoTask>& demo_tasks() {
     static const std::vector<DemoTask> tasks = [] {
         std::vector<DemoTask> all = {
             {"AUTO_GG", "signing off returns the stock of warehouses 1, 3 and 4 to warehouse 2"},
-            {"REP_dow_WITH_d", "the next start posts the delivery note station 1 left in its buffer"},
+            {"REP_dow_WITH_d",
+             "the next start posts the delivery note station 1 left in its buffer"},
             {"FV_ZAL_ARCHIWA", "vq5_tel 3 brings the order tables up to date and indexes them"},
-            {"ADD_FV_ZAM_XX", "the next start merges the archived orders of 19\\02 into the shared ones"},
+            {"ADD_FV_ZAM_XX",
+             "the next start merges the archived orders of 19\\02 into the shared ones"},
+            {"RR_KROWA",
+             "the next start posts three farmer purchases of krowa.dbf as two RR documents"},
+            {"WZ_FENTO",
+             "the next start of a ZIZAR company takes in the delivery note of wz0/wz1.dbf"},
         };
         for (const DemoTask& t : demo_device_tasks()) all.push_back(t);
         return all;
@@ -192,6 +200,8 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     const std::string upper = upper_az(name);
     if (upper == "AUTO_GG") return month_end_return(dir, date, error);
     if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
+    if (upper == "RR_KROWA") return write_farmer_purchases(dir, date, error);
+    if (upper == "WZ_FENTO") return write_issue_documents(dir, date, error);
     if (upper == "FV_ZAL_ARCHIWA") return write_order_archives(dir, date, error);
     if (upper == "ADD_FV_ZAM_XX") return write_archived_orders(dir, date, error);
     for (const DemoTask& t : demo_device_tasks()) {
