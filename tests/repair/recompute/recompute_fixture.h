@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,22 +50,29 @@ class RecomputeMonth {
         s.vars().set("HH", Value::text("26\\03"));
         s.vars().set("STACJA", Value::number(1));
         repair::register_procedures(s.procedures());
-        db::testing::StartUpFixture f;
-        f.make(db);
-        {
+        // Every month starts as a copy of one made once: making the tables is the slow part.
+        const Template& made = made_once();
+        std::filesystem::copy(made.db.tree().root(), db.tree().root(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        if (setup.company != made.company) {
             auto t = db.open_other("firma.dbf", fs::ShareMode::exclusive);
             (void)t->go_to(1);
             (void)t->set(*t->field_index("NODB"), Value::text(setup.company));
             (void)t->close();
         }
-        std::vector<table::FieldDef> item_fields = db::stock_item_fields(f.site);
-        std::erase_if(item_fields, [&](const table::FieldDef& f) {
-            return std::find(setup.dropped_item_fields.begin(), setup.dropped_item_fields.end(),
-                             f.name) != setup.dropped_item_fields.end();
-        });
-        db::testing::make_indexed(db, "26/03/as", item_fields, db::stock_item_indexes(f.site));
+        if (!setup.dropped_item_fields.empty()) {
+            std::vector<table::FieldDef> item_fields = db::stock_item_fields(made.site);
+            std::erase_if(item_fields, [&](const table::FieldDef& f) {
+                return std::find(setup.dropped_item_fields.begin(),
+                                 setup.dropped_item_fields.end(),
+                                 f.name) != setup.dropped_item_fields.end();
+            });
+            db::testing::make_indexed(db, "26/03/as", item_fields,
+                                      db::stock_item_indexes(made.site));
+        }
         for (const std::string& m : setup.markers) db.tree().file(m);
-        open_month(f.site);
+        open_month(made.site);
     }
 
     Session& s() { return db.s(); }
@@ -95,6 +103,26 @@ class RecomputeMonth {
     DbSession db;
 
   private:
+    struct Template {
+        DbSession db;
+        db::Site site;
+        std::string company = "HURTOWNIA TESTOWA";
+    };
+    static const Template& made_once() {
+        static Template made;
+        static const bool built = [] {
+            db::testing::StartUpFixture f;
+            f.make(made.db);
+            made.site = f.site;
+            // No items: the fixture's two blank ones would stand in every seek.
+            db::testing::make_indexed(made.db, "26/03/as", db::stock_item_fields(f.site),
+                                      db::stock_item_indexes(f.site));
+            return true;
+        }();
+        (void)built;  // made once per test program; the copy is what each case changes
+        return made;
+    }
+
     void open_month(const db::Site& site) {
         const std::string folder = "26\\03\\";
         struct Open {
