@@ -81,14 +81,16 @@ void RecordFields::note(const table::Status& s) {
     fault_->message = s.error().message();
 }
 
+// A write that changes nothing is left out: an unchanged key costs no index work, and a
+// field keeps the bytes another program wrote.
 void RecordFields::put_num(FieldRef f, double v) {
-    if (!writable(f)) return;
+    if (!writable(f) || num(f) == v) return;
     const Value value = Value::number(v);
     note(f.keyed ? area_->set(f.index, value) : area_->table().set(f.index, value));
 }
 
 void RecordFields::put_date(FieldRef f, JulianDay d) {
-    if (!writable(f)) return;
+    if (!writable(f) || date(f) == d) return;
     const Value value = Value::date(d);
     note(f.keyed ? area_->set(f.index, value) : area_->table().set(f.index, value));
 }
@@ -111,7 +113,7 @@ void RecordFields::put_text(FieldRef f, std::string_view v) {
 }
 
 void RecordFields::copy_raw(FieldRef f, std::string_view bytes) {
-    if (!writable(f)) return;
+    if (!writable(f) || text(f) == bytes) return;
     note(f.keyed ? area_->set_raw(f.index, bytes) : area_->table().set_raw(f.index, bytes));
 }
 

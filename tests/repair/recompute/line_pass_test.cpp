@@ -292,6 +292,36 @@ TEST(LinePass, SdBookkeepingFollowsTheLastReceipt) {
     EXPECT_EQ(b.date("DATA_SD"), D(12).as_date());
 }
 
+// The console lines a run writes, read back from the file they were redirected into.
+std::string console_lines_of(PassMonth& m, const std::function<void()>& run) {
+    const std::string path = m.db.path("console.txt");
+    EXPECT_TRUE(m.s().console().output().redirect_to_file(path).ok());
+    run();
+    EXPECT_TRUE(m.s().console().output().end_redirect().ok());
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LinePass, TraceWritesEachChangeOfAnAverageOnceWithItsPoint) {
+    PassMonth m(MonthSetup{"HURTOWNIA TESTOWA", {}, {"AAA_KOR.TXT"}});
+    m.stock("1", "A1", 10, 10, {{"B_BO_I", N(10)}});
+    m.doc_type("PZ ", "PZ");
+    m.doc_line("PZ ", "1", "PZ", "A1", 10, 12);
+    const std::string written = console_lines_of(m, [&] { EXPECT_TRUE(m.pass()); });
+    // The receipt folds in at C12.4: the item's average becomes 11 before the posting.
+    const std::string folded =
+        "3124| PZ        1, 1 A1      , dow_ilosc:    10.0000, dow_cena0:    12.0000, "
+        "dow_cena:    12.0000| 1 A1       ,as_ilosc:    10.0000, as_cena0:    11.0000";
+    EXPECT_NE(written.find("\r\n" + folded + "\r\n"), std::string::npos) << written;
+    // Checkpoints that see the same picture again write nothing.
+    std::size_t lines = 0;
+    for (std::size_t at = written.find(folded.substr(4)); at != std::string::npos;
+         at = written.find(folded.substr(4), at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << written;
+}
+
 // The as.ntx page that holds `key`'s text, found in the file's bytes (each key is stored once).
 long page_of(const std::string& bytes, const std::string& key) {
     const std::size_t at = bytes.find(key);
