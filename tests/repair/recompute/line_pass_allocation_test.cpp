@@ -1,10 +1,10 @@
-// The per-line pass keeps nothing per line: after a pass over four times the lines no more
-// heap blocks are held than after the smaller one (no list of lines or items in memory).
+// The per-line pass keeps nothing per line and makes nothing per line: a pass over four times
+// the lines makes no more heap allocations (beyond a cache that grows now and then) and holds
+// no more blocks after it (no list of lines or items in memory).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <iostream>
 #include <new>
 
 #include "recompute_fixture.h"
@@ -97,9 +97,9 @@ TEST(LinePassAllocations, NothingIsHeldPerLine) {
     const Counts more = allocations_of_a_pass(80);
     // The engine's page caches may keep a block more; state per line would keep hundreds.
     EXPECT_LE(more.held, fewer.held + 3) << fewer.held << " blocks held after 60 lines";
-    // What the engine still makes and frees per line (numeric field texts, seek paths).
-    std::cout << "allocations per line: "
-              << double(more.allocations - fewer.allocations) / (3 * (80 - 20)) << "\n";
+    EXPECT_LE(more.allocations, fewer.allocations + 3)
+        << "allocations per line: "
+        << double(more.allocations - fewer.allocations) / (3 * (80 - 20));
 }
 
 }  // namespace
