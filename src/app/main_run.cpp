@@ -15,6 +15,7 @@
 #include "platform/fs/folders.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
+#include "repair/register.h"
 #include "state/first_values.h"
 #include "state/key_codes.h"
 #include "state/reference_date.h"
@@ -145,6 +146,7 @@ void register_all_procedures(Procedures& procedures) {
     db::register_procedures(procedures);
     output::register_procedures(procedures);
     tasks::register_procedures(procedures);
+    repair::register_procedures(procedures);
     procedures.set_unknown_handler(answer_missing);
 }
 

@@ -1,5 +1,6 @@
 #include "db/maintenance/partner_steps_import.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -47,7 +48,10 @@ bool RYSUNEK(Session& s) {
     const double share = divide(area.recno(), count.ok() ? count.value() : 0);
     s.console().say(kPercentRow, kProgressColumn, trim(number_text(share * 100, 3, 0)) + "% ");
     const int bar = static_cast<int>(std::floor(share * kBarWidth));
-    s.console().say(kBarRow, kProgressColumn, std::string(bar > 0 ? bar : 0, kFullBlock));
+    // Drawn for every record of a long walk: the bar is cut from one text made once.
+    static const std::string kFullBar(kBarWidth, kFullBlock);
+    s.console().say(kBarRow, kProgressColumn,
+                    std::string_view(kFullBar).substr(0, static_cast<std::size_t>(std::max(bar, 0))));
     return true;
 }
 

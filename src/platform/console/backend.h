@@ -17,6 +17,10 @@ class ConsoleBackend {
 
     // Shows the cells and the cursor of the model.
     virtual void present(const Screen& screen) = 0;
+    // The same for a picture that follows others quickly (a progress display drawn for every
+    // record): a backend may hold it back and show it a moment later, or before the next key
+    // is awaited, so that drawing does not set the pace of the work.
+    virtual void present_paced(const Screen& screen) { present(screen); }
 
     // The next key code: waits up to `timeout` (no limit when absent; zero takes only a key
     // already typed). Returns key::kNone when no key came in time, and at once when the run

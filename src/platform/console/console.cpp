@@ -46,6 +46,12 @@ void Console::flush() {
     shown_generation_ = screen_.generation();
 }
 
+void Console::flush_paced() {
+    if (screen_.generation() == shown_generation_) return;
+    backend_->present_paced(screen_);
+    shown_generation_ = screen_.generation();
+}
+
 bool Console::end_pending() {
     if (!interrupts_.end_requested()) return false;
     if (!end_raised_) {

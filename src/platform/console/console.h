@@ -97,6 +97,9 @@ class Console {
     void clear_typeahead();
     void beep() { backend_->beep(); }
     void flush();  // shows the model now
+    // Shows the model as often as the display takes it (a progress display drawn per record);
+    // the last picture is shown at the latest before the next key read.
+    void flush_paced();
 
     // Hot keys: a procedure bound to a key runs when that key is read in an entry form,
     // a menu or another wait of that kind. An empty name removes the binding.

@@ -122,7 +122,14 @@ void TerminalBackend::draw(const Screen& screen) {
 void TerminalBackend::present(const Screen& screen) {
     last_ = screen;
     have_last_ = true;
+    pacer_.drawn(RefreshPacer::Clock::now());
     draw(screen);
+}
+
+void TerminalBackend::present_paced(const Screen& screen) {
+    last_ = screen;
+    have_last_ = true;
+    if (pacer_.offer(RefreshPacer::Clock::now())) draw(last_);
 }
 
 void TerminalBackend::resize() {
@@ -145,6 +152,8 @@ int TerminalBackend::read_key(std::optional<std::chrono::milliseconds> timeout,
                               Interrupts& interrupts) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+    // The picture the pacer held back is shown before the program waits.
+    if (have_last_ && pacer_.take_pending(RefreshPacer::Clock::now())) draw(last_);
     for (;;) {
         if (interrupts.take_resize()) resize();
         if (interrupts.end_requested()) return 0;

@@ -9,6 +9,7 @@
 
 #include "platform/console/backend.h"
 #include "platform/console/key_decoder.h"
+#include "platform/console/refresh_pacer.h"
 #include "platform/console/terminal_palette.h"
 
 namespace vq5 {
@@ -23,6 +24,7 @@ class TerminalBackend final : public ConsoleBackend {
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     void present(const Screen& screen) override;
+    void present_paced(const Screen& screen) override;
     int read_key(std::optional<std::chrono::milliseconds> timeout, Interrupts& interrupts) override;
     void discard_typeahead() override;
     bool is_colour() const override { return mode_ != ColourMode::mono; }
@@ -39,6 +41,7 @@ class TerminalBackend final : public ConsoleBackend {
     KeyDecoder decoder_;
     Screen last_;
     bool have_last_ = false;
+    RefreshPacer pacer_;
 };
 
 }  // namespace vq5

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace vq5 {
 
@@ -15,7 +16,8 @@ constexpr int kSignificantDigits = 15;
 // stand before the decimal point (value = 0.d1d2...d15 * 10^point).
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    char digits[kSignificantDigits];
+    int count = 0;
     int point = 0;
 };
 
@@ -32,40 +34,50 @@ Decimal to_decimal(double value) {
         ++pos;
     }
     const std::size_t exponent_at = text.find('e');
-    for (std::size_t i = pos; i < exponent_at; ++i) {
-        if (text[i] != '.') decimal.digits.push_back(text[i]);
+    for (std::size_t i = pos; i < exponent_at && decimal.count < kSignificantDigits; ++i) {
+        if (text[i] != '.') decimal.digits[decimal.count++] = text[i];
     }
-    decimal.point = std::atoi(std::string(text.substr(exponent_at + 1)).c_str()) + 1;
+    int exponent = 0;
+    const char* from = text.data() + exponent_at + 1;
+    if (*from == '+') ++from;
+    std::from_chars(from, text.data() + text.size(), exponent);
+    decimal.point = exponent + 1;
     return decimal;
 }
 
 // The digits of |value| * 10^decimals rounded half away from zero to a whole number, without
-// leading zeros ("" for zero).
-std::string scaled_digits(const Decimal& decimal, int decimals) {
+// leading zeros (none for zero), into `out` (room for keep + 1 digits); returns their count.
+int scaled_digits(const Decimal& decimal, int decimals, char* out) {
     const int keep = decimal.point + decimals;
-    if (keep < 0) return {};
-    std::string out;
-    const int available = static_cast<int>(decimal.digits.size());
-    for (int i = 0; i < keep; ++i) out.push_back(i < available ? decimal.digits[i] : '0');
-    if (keep < available && decimal.digits[keep] >= '5') {
+    if (keep < 0) return 0;
+    // out[0] is room for a carry into a new leading digit.
+    char* digits = out + 1;
+    for (int i = 0; i < keep; ++i) digits[i] = i < decimal.count ? decimal.digits[i] : '0';
+    int first = 1;
+    out[0] = '0';
+    if (keep < decimal.count && decimal.digits[keep] >= '5') {
         int i = keep - 1;
-        while (i >= 0 && out[i] == '9') out[i--] = '0';
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
         if (i >= 0) {
-            ++out[i];
+            ++digits[i];
         } else {
-            out.insert(out.begin(), '1');
+            out[0] = '1';
+            first = 0;
         }
     }
-    const std::size_t first = out.find_first_not_of('0');
-    return first == std::string::npos ? std::string() : out.substr(first);
+    int n = keep + 1 - first;
+    char* start = out + first;
+    int skip = 0;
+    while (skip < n && start[skip] == '0') ++skip;
+    n -= skip;
+    std::memmove(out, start + skip, static_cast<std::size_t>(n));
+    return n;
 }
 
-}  // namespace
-
-std::string number_text(double value, int width, int decimals) {
-    if (width <= 0) return {};
+// The text into `out` (width bytes); `digits` has room for width + 2 digits.
+void write_into(double value, int width, int decimals, char* out, char* digits) {
     if (decimals < 0) decimals = 0;
-    const auto stars = [width] { return std::string(static_cast<std::size_t>(width), '*'); };
+    const auto stars = [&] { std::memset(out, '*', static_cast<std::size_t>(width)); };
     if (!std::isfinite(value)) return stars();
 
     const Decimal decimal = to_decimal(value);
@@ -75,21 +87,47 @@ std::string number_text(double value, int width, int decimals) {
         static_cast<long long>(std::max(decimal.point, 1)) + decimals + (decimals > 0 ? 1 : 0);
     if (least_length > width) return stars();
 
-    std::string digits = scaled_digits(decimal, decimals);
-    const bool negative = decimal.negative && !digits.empty();
+    int count = scaled_digits(decimal, decimals, digits);
+    const bool negative = decimal.negative && count > 0;
     // At least one digit before the point: 0.05, not .05.
-    const std::size_t min_digits = static_cast<std::size_t>(decimals) + 1;
-    if (digits.size() < min_digits) digits.insert(0, min_digits - digits.size(), '0');
-
-    std::string text;
-    if (negative) text.push_back('-');
-    text.append(digits, 0, digits.size() - static_cast<std::size_t>(decimals));
-    if (decimals > 0) {
-        text.push_back('.');
-        text.append(digits, digits.size() - static_cast<std::size_t>(decimals));
+    const int min_digits = decimals + 1;
+    if (count < min_digits) {
+        std::memmove(digits + (min_digits - count), digits, static_cast<std::size_t>(count));
+        std::memset(digits, '0', static_cast<std::size_t>(min_digits - count));
+        count = min_digits;
     }
-    if (text.size() > static_cast<std::size_t>(width)) return stars();
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    const int length = (negative ? 1 : 0) + count + (decimals > 0 ? 1 : 0);
+    if (length > width) return stars();
+    char* at = out;
+    std::memset(at, ' ', static_cast<std::size_t>(width - length));
+    at += width - length;
+    if (negative) *at++ = '-';
+    const int whole = count - decimals;
+    std::memcpy(at, digits, static_cast<std::size_t>(whole));
+    at += whole;
+    if (decimals > 0) {
+        *at++ = '.';
+        std::memcpy(at, digits + whole, static_cast<std::size_t>(decimals));
+    }
+}
+
+}  // namespace
+
+void write_number_text(double value, int width, int decimals, char* out) {
+    if (width <= 0) return;
+    char digits[kNumberTextRoom + 2];
+    if (width > kNumberTextRoom) {
+        std::string room(static_cast<std::size_t>(width) + 2, '0');
+        write_into(value, width, decimals, out, room.data());
+        return;
+    }
+    write_into(value, width, decimals, out, digits);
+}
+
+std::string number_text(double value, int width, int decimals) {
+    if (width <= 0) return {};
+    std::string text(static_cast<std::size_t>(width), ' ');
+    write_number_text(value, width, decimals, text.data());
     return text;
 }
 

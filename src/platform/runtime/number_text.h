@@ -22,6 +22,13 @@ namespace vq5 {
 // that digits beyond the 15th significant one are shown as zeros.
 std::string number_text(double value, int width, int decimals);
 
+// The widest text write_number_text writes (wider than any numeric field).
+inline constexpr int kNumberTextRoom = 255;
+
+// number_text written into `out`, exactly `width` bytes (1 to kNumberTextRoom), without making
+// a text: numeric fields are written for every record of a long pass.
+void write_number_text(double value, int width, int decimals, char* out);
+
 // Reads a numeric field or key text: blanks may stand before and after the number, a text of
 // blanks only (or the empty text) is 0; one optional '-' directly before the digits, at most
 // one '.', and at least one digit ("-0.5", ".5", "5." are fine). Any other byte, a blank

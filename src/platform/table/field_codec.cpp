@@ -101,11 +101,9 @@ bool encode_field(const Field& field, const Value& value, char* out) {
             std::memset(out + n, ' ', width - n);
             return true;
         }
-        case 'N': {
-            const std::string text = number_text(value.as_number(), field.width, field.decimals);
-            std::memcpy(out, text.data(), width);
+        case 'N':
+            write_number_text(value.as_number(), field.width, field.decimals, out);
             return true;
-        }
         case 'D': {
             const std::string text = format_yyyymmdd(value.as_date());
             if (text.size() == width) {

@@ -57,6 +57,9 @@ int lower_item(const NtxPage& p, std::string_view key, std::uint32_t recno) {
 struct NtxIndex::Impl {
     std::unique_ptr<NtxPager> pager;
     NtxTableView view;
+    // The path a seek builds, kept with its room: a task that seeks once per record makes no
+    // new one each time (settle swaps it with the cursor's old path).
+    Path seek_path;
 
     int key_size() const { return pager->header().key_size; }
 
@@ -205,7 +208,7 @@ struct NtxIndex::Impl {
         c.state_ = NtxCursor::State::item;
         c.key_.assign(item.value().first);
         c.recno_ = item.value().second;
-        c.path_ = std::move(path);
+        c.path_.swap(path);
         return {};
     }
 
@@ -640,7 +643,8 @@ Result<bool> NtxIndex::change_key(std::string_view old_key, std::string_view new
 Status NtxIndex::seek(std::string_view key, NtxCursor& cursor) {
     if (key.size() > static_cast<std::size_t>(key_size())) key = key.substr(0, key_size());
     return impl_->read([&]() -> Status {
-        Path path;
+        Path& path = impl_->seek_path;
+        path.clear();
         auto on = impl_->locate_prefix(path, key);
         if (!on) return on.error();
         cursor.bof_ = false;

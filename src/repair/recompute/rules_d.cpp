@@ -1,0 +1,33 @@
+// Price rules of group D, after the line's quantity is posted.
+#include "repair/recompute/price_rules.h"
+
+namespace vq5::repair::recompute {
+
+// A sales correction that empties the item exactly gives an item without a price its cost.
+void D1(LineContext& c) {
+    if (!c.kind('K', 'S') || c.stock() != -c.qty()) return;
+    if (c.cena0() > 0 && c.item_cena0() == 0) {
+        c.set_item_cena0(c.cena0(), kTraceD1);
+        if (c.item(c.t.I.CENA_PZ) == 0) c.t.item.put_num(c.t.I.CENA_PZ, c.item_cena0());
+    }
+}
+
+void D2(LineContext& c) {
+    if (c.kind('P', 'D') && c.r.document_order && c.type_cuv() == 'C') c.set_cena0(c.cena());
+}
+
+// DUVO: a delivery that is all of the item's stock sets its price.
+void D3(LineContext& c) {
+    if (!(c.o.duvo2 || c.o.varuviza1 || c.o.duvo_txt)) return;
+    if (!(c.kind('P', 'Z') || c.kind('P', 'D')) || c.qty() <= 0 || c.cena() <= 0) return;
+    if (c.stock() <= c.qty() && c.item_cena0() != c.cena()) c.set_item_cena0(c.cena(), kTraceD3);
+}
+
+void group_d(LineContext& c) {
+    D1(c);
+    D2(c);
+    D3(c);
+    c.trace(kTraceD);
+}
+
+}  // namespace vq5::repair::recompute
