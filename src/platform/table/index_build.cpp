@@ -19,7 +19,7 @@ constexpr std::size_t kBlockBytes = 1 << 20;
 // How often the pass through the work area tells its progress.
 constexpr std::uint32_t kProgressEvery = 16384;
 // Fewer keys than this are sorted in one piece: threads would cost more than they save.
-constexpr std::size_t kPieceAtLeast = 65536;
+constexpr std::size_t kPieceAtLeast = 16384;
 
 NtxKeyInfo key_info_of(const KeyExpr& key, bool unique) {
     NtxKeyInfo info;

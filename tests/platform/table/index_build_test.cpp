@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "area_test_util.h"
+#include "ntx_model.h"
 #include "platform/table/ntx_checker.h"
 
 namespace vq5::table {
@@ -17,8 +18,9 @@ namespace {
 
 using namespace testing;
 
+// Wide records (the remarks), so that the pass reads several blocks.
 const std::vector<FieldDef> kLines = {
-    {"RD", 'C', 2}, {"NRD", 'C', 5}, {"DATA", 'D', 8}, {"ILOSC", 'N', 7, 2}};
+    {"RD", 'C', 2}, {"NRD", 'C', 5}, {"DATA", 'D', 8}, {"ILOSC", 'N', 7, 2}, {"UWAGI", 'C', 240}};
 
 // Enough records for several blocks of the pass and pieces of the sort; few distinct keys,
 // so that equal keys are ordered by record number across the pieces.
@@ -29,7 +31,7 @@ std::vector<Row> many_lines(int n) {
         rows.push_back(
             Row{{Value::text(kinds[i % 4]), Value::text(std::to_string(i % 97)),
                  i % 13 == 0 ? Value::empty_date() : Value::date(ymd(2026, 3, 1 + i % 28)),
-                 Value::number((i % 50) * 0.25 - 3, 2)},
+                 Value::number((i % 50) * 0.25 - 3, 2), Value::text("uwagi")},
                 i % 11 == 0});
     }
     return rows;
@@ -68,7 +70,7 @@ std::vector<NtxItem> expected(Area& a, const std::string& key_text, bool unique)
 
 TEST(IndexBuild, EveryIndexOfOnePassHoldsEveryRecordInKeyOrder) {
     TestTree tree;
-    constexpr int kRecords = 70'000;
+    constexpr int kRecords = 20'000;
     const std::string path = write_table(tree, "dow.dbf", kLines, many_lines(kRecords));
     WorkAreas areas;
     expect_ok(areas.use(path, "dow", fs::ShareMode::exclusive));
