@@ -4,11 +4,13 @@
 // progress notices appear), and the final start-up open (INIT_DBF) alone. Against it the
 // floor for the same work: every table the run indexes read once with read() in large blocks,
 // the keys of each of its index files taken out of the records, sorted in memory, and as many
-// bytes written as each index file has. Median of five after an untimed run that brings the
-// files into the page cache and leaves the directory as every later run finds it.
+// bytes written as each index file has, all on one processor. Median of five after an untimed
+// run that brings the files into the page cache and leaves the directory as every later run
+// finds it. The process's peak memory is shown after the month was written and at the end.
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -27,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/dbf/key_plan.h"
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_partners.h"
 #include "db/catalog/catalog_stock_items.h"
@@ -57,8 +58,8 @@ using Stopwatch = std::chrono::steady_clock;
 
 constexpr int kStation = 1;
 constexpr const char* kProgress = "Indeksowanie: ";
-// The row the message window writes its line on.
-constexpr int kMessageRow = 17;
+// The row the run's progress stands on, below its message window.
+constexpr int kProgressRow = 22;
 
 [[noreturn]] void die(const std::string& what) {
     bench::die("maintenance_bench", what);
@@ -79,7 +80,7 @@ class StepClock final : public ConsoleBackend {
         : marks_(marks) {}
     void present(const Screen& screen) override {
         // A long notice is centred wider than the window, so the whole row is looked at.
-        const std::string text = screen.row_text(kMessageRow);
+        const std::string text = screen.row_text(kProgressRow);
         const std::size_t at = text.find(kProgress);
         if (at == std::string::npos) return;
         // "Indeksowanie: 26\03\dow  (8/18)": the step is what stands between the two.
@@ -153,13 +154,14 @@ std::vector<StepTime> maintenance_run() {
 
 // ---- the floor ----
 
-// A record read straight from the file's bytes, for the keys whose shape the straight copy
-// does not cover (STR(RECNO(),4), DESCEND).
+// A record read straight from the file's bytes: the key plan copies most keys from them,
+// the evaluator reads the rest through the fields.
 class RawRecord final : public table::RecordSource {
   public:
     explicit RawRecord(const std::vector<table::Field>& fields) : fields_(fields) {}
-    void at(const char* record, std::uint32_t recno) {
+    void at(const char* record, std::size_t length, std::uint32_t recno) {
         record_ = record;
+        length_ = length;
         recno_ = recno;
     }
     std::optional<int> field_index(std::string_view name) const override {
@@ -180,10 +182,13 @@ class RawRecord final : public table::RecordSource {
     }
     std::uint32_t recno() const override { return recno_; }
     const RecordSource* related(std::string_view) const override { return this; }
+    std::string_view record_bytes() const override { return {record_, length_}; }
+    int field_offset(int i) const override { return fields_[static_cast<std::size_t>(i)].offset; }
 
   private:
     const std::vector<table::Field>& fields_;
     const char* record_ = nullptr;
+    std::size_t length_ = 0;
     std::uint32_t recno_ = 0;
 };
 
@@ -191,8 +196,7 @@ struct FloorIndex {
     std::string name;  // the index file, for the report
     std::uint64_t bytes = 0;
     int key_size = 0;
-    std::optional<dbf_tool::KeyPlan> plan;  // the straight copy of field bytes
-    std::optional<table::KeyExpr> expr;     // else the key expression itself
+    std::optional<table::KeyExpr> expr;  // compiled with its plan of byte copies
 };
 
 struct FloorTable {
@@ -253,12 +257,10 @@ void plan_floor() {
             fi.name = index;
             fi.bytes = std::filesystem::file_size(ntx.value());
             fi.key_size = ix.value().key_size();
-            fi.plan = dbf_tool::KeyPlan::make(ix.value().key_text(), t);
-            if (!fi.plan) {
-                auto compiled = table::KeyExpr::compile(ix.value().key_text(), layout);
-                if (!compiled.ok()) die(index + ": " + compiled.error().message());
-                fi.expr = compiled.value();
-            }
+            auto compiled = table::KeyExpr::compile(ix.value().key_text(), layout);
+            if (!compiled.ok()) die(index + ": " + compiled.error().message());
+            fi.expr = compiled.value();
+            if (fi.expr->key_size() != fi.key_size) die(index + ": key size differs from its file");
             ft.indexes.push_back(std::move(fi));
         }
         floor_tables().push_back(std::move(ft));
@@ -274,13 +276,10 @@ std::vector<table::NtxKeySet> read_keys(const FloorTable& ft) {
     const table::dbf::Header h = table::dbf::decode_header(prefix);
     const std::size_t length = h.record_length;
     std::vector<table::NtxKeySet> keys;
-    for (const FloorIndex& fi : ft.indexes) {
-        keys.emplace_back(fi.key_size);
-        keys.back().reserve(h.record_count);
-    }
+    for (const FloorIndex& fi : ft.indexes)
+        keys.push_back(table::NtxKeySet::for_records(fi.key_size, h.record_count));
     RawRecord raw(ft.fields);
     std::vector<char> buffer(length * 4096);
-    std::vector<char> key(256);
     ::lseek(fd, h.header_length, SEEK_SET);
     std::uint32_t recno = 0;
     std::size_t have = 0;
@@ -292,15 +291,9 @@ std::vector<table::NtxKeySet> read_keys(const FloorTable& ft) {
         for (; at + length <= have && recno < h.record_count; at += length) {
             const char* rec = buffer.data() + at;
             ++recno;
-            for (std::size_t i = 0; i < ft.indexes.size(); ++i) {
-                const FloorIndex& fi = ft.indexes[i];
-                if (fi.plan && fi.plan->key(std::string_view(rec, length), key.data())) {
-                    keys[i].add(std::string_view(key.data(), fi.plan->key_size()), recno);
-                } else {
-                    raw.at(rec, recno);
-                    keys[i].add(fi.expr ? fi.expr->key(raw) : std::string(), recno);
-                }
-            }
+            raw.at(rec, length, recno);
+            for (std::size_t i = 0; i < ft.indexes.size(); ++i)
+                ft.indexes[i].expr->key_into(raw, keys[i].slot(recno - 1));
         }
         std::memmove(buffer.data(), buffer.data() + at, have - at);
         have -= at;
@@ -368,8 +361,9 @@ void BM_StartUpOpen(benchmark::State& state) {
     }
 }
 
-VQ5_FIVE_TIMES(BM_Floor)->UseRealTime();
-VQ5_FIVE_TIMES(BM_MaintenanceRun)->UseRealTime();
+// Processor time of the whole process: the run's builds work on several threads.
+VQ5_FIVE_TIMES(BM_Floor)->UseRealTime()->MeasureProcessCPUTime();
+VQ5_FIVE_TIMES(BM_MaintenanceRun)->UseRealTime()->MeasureProcessCPUTime();
 VQ5_FIVE_TIMES(BM_StartUpOpen)->UseRealTime();
 
 // The medians of the processor time too: on a machine shared with others the wall-clock time
@@ -385,6 +379,13 @@ class Reporter : public bench::MedianReporter {
     }
     std::map<std::string, double> cpu_medians;
 };
+
+// The most memory the process has held so far, in kB.
+long peak_memory_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -426,9 +427,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(f.floor);
     f.date = *make_date(2026, 3, 15);
 
-    const demo::DemoSummary summary = bench::write_real_size_month("maintenance_bench", f.data, f.date);
+    const demo::DemoSummary summary =
+        bench::write_real_size_month("maintenance_bench", f.data, f.date);
     std::printf("%u items, %u documents, %u document lines\n", summary.items, summary.documents,
                 summary.lines);
+    const long month_peak_kb = peak_memory_kb();
 
     // Untimed: warms the page cache and leaves the directory as every later run finds it.
     const Stopwatch::time_point warm_start = Stopwatch::now();
@@ -459,13 +462,15 @@ int main(int argc, char** argv) {
         std::printf(
             "\nmaintenance run: %.1f ms (of it the start-up open about %.1f ms); floor (read "
             "every table once + keys + sort + write the index bytes): %.1f ms; ratio %.2f (aim: "
-            "at most 2)\n",
+            "at most 1.2 on two processors)\n",
             whole, open, floor, whole / floor);
     }
     if (floor_cpu > 0 && whole_cpu > 0) {
-        std::printf("processor time: run %.1f ms, floor %.1f ms, ratio %.2f\n", whole_cpu,
-                    floor_cpu, whole_cpu / floor_cpu);
+        std::printf("processor time: run %.1f ms, floor %.1f ms, ratio %.2f (aim: at most 1.6)\n",
+                    whole_cpu, floor_cpu, whole_cpu / floor_cpu);
     }
+    std::printf("peak memory: %.1f MB after the month was written, %.1f MB at the end\n",
+                month_peak_kb / 1024.0, peak_memory_kb() / 1024.0);
     std::filesystem::remove_all(f.root);
     benchmark::Shutdown();
     return 0;

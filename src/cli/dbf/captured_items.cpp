@@ -26,11 +26,11 @@ void CapturedItems::add(std::string_view key, std::uint32_t recno) {
     keys_.push_back(key.data());
 }
 
-std::vector<Task> CapturedItems::match_tasks(const RecordKeys& keys, std::uint32_t count,
-                                             std::size_t pieces) {
+std::vector<table::Task> CapturedItems::match_tasks(const RecordKeys& keys, std::uint32_t count,
+                                                    std::size_t pieces) {
     pieces_.clear();
     complete_ = clean_ && image_ && recnos_.size() == count && keys.key_size == key_size_;
-    std::vector<Task> tasks;
+    std::vector<table::Task> tasks;
     if (!complete_ || pieces == 0) return tasks;
     pieces_.resize(pieces);
     for (std::size_t i = 0; i < pieces; ++i) {

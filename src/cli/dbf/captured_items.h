@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/dbf/table_check.h"
-#include "cli/dbf/task_pool.h"
 #include "platform/table/ntx_checker.h"
+#include "platform/table/task_pool.h"
 
 namespace vq5::dbf_tool {
 
@@ -31,7 +31,8 @@ class CapturedItems {
 
     // The comparison with the gathered keys of records 1..count, cut in `pieces` to run side
     // by side (the keys must stay in place until they ran).
-    std::vector<Task> match_tasks(const RecordKeys& keys, std::uint32_t count, std::size_t pieces);
+    std::vector<table::Task> match_tasks(const RecordKeys& keys, std::uint32_t count,
+                                         std::size_t pieces);
     // Once those ran: true when the items are exactly the gathered keys, each of records
     // 1..count once, under its own key. Anything else is for the plain comparison to describe.
     bool matched() const;

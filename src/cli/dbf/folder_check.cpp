@@ -16,10 +16,10 @@
 #include "cli/dbf/record_scan.h"
 #include "cli/dbf/shown_bytes.h"
 #include "cli/dbf/table_check.h"
-#include "cli/dbf/task_pool.h"
 #include "platform/table/ntx_checker.h"
 #include "platform/table/table.h"
 #include "platform/table/table_record_source.h"
+#include "platform/table/task_pool.h"
 
 namespace vq5::dbf_tool {
 
@@ -166,7 +166,7 @@ class FolderCheck {
         // kept on the way (with the file image they point into), for the comparison with the
         // table to be one run over memory; a unique index keeps the plain comparison.
         std::uint64_t captured_bytes = 0;
-        std::vector<Task> tree_tasks;
+        std::vector<table::Task> tree_tasks;
         for (const auto& job : jobs) {
             if (!job->index->reader) continue;
             std::error_code no_size;
@@ -215,7 +215,7 @@ class FolderCheck {
     // table could not be read to its end.
     bool run_pass(table::Table& t, const std::string& path, ScanRequest& request,
                   const std::vector<IndexJob*>& group, std::uint32_t count, bool first_pass,
-                  std::vector<Task>& tree_tasks) {
+                  std::vector<table::Task>& tree_tasks) {
         request.check_fields = first_pass;
         request.keys.clear();
         for (IndexJob* job : group) {
@@ -225,13 +225,14 @@ class FolderCheck {
         }
         if (!first_pass && request.keys.empty()) return true;
         RecordScan scan(t, count, request);
-        std::vector<Task> tasks = first_pass ? std::move(tree_tasks) : std::vector<Task>();
+        std::vector<table::Task> tasks =
+            first_pass ? std::move(tree_tasks) : std::vector<table::Task>();
         for (std::size_t i = 0; i < scan.slices(); ++i)
             tasks.push_back([&scan, i] { scan.run_slice(i); });
         const std::string what = path + (first_pass ? "" : " (keys)");
-        run_tasks(
+        table::run_tasks(
             tasks, [&] { progress_.update(what, scan.records_done(), count); },
-            check_threads());
+            table::work_threads());
         const bool readable = scan.finish(report_);
         if (readable && first_pass && request.memo)
             check_memo_ends(request.memo_path, *request.memo, scan.memo_starts(), report_);
@@ -241,16 +242,16 @@ class FolderCheck {
     // Each index whose items were kept against the keys just gathered, side by side.
     static void match_captured(const std::vector<IndexJob*>& group, std::uint32_t count) {
         // Pieces enough for the processors to share the work evenly to the end.
-        const std::size_t pieces = std::size_t{check_threads()} * 4;
+        const std::size_t pieces = std::size_t{table::work_threads()} * 4;
         std::vector<IndexJob*> matching;
-        std::vector<Task> tasks;
+        std::vector<table::Task> tasks;
         for (IndexJob* job : group) {
             if (!job->captured || !job->compare || !job->tree.ok()) continue;
             matching.push_back(job);
-            for (Task& task : job->captured->match_tasks(job->keys, count, pieces))
+            for (table::Task& task : job->captured->match_tasks(job->keys, count, pieces))
                 tasks.push_back(std::move(task));
         }
-        run_tasks(tasks, nullptr, check_threads());
+        table::run_tasks(tasks, nullptr, table::work_threads());
         for (IndexJob* job : matching) job->captured_match = job->captured->matched();
     }
 
@@ -332,9 +333,6 @@ class FolderCheck {
         job->version_before = version.value();
         job->keys.key = &key;
         job->keys.key_size = static_cast<std::size_t>(h.key_size);
-        job->keys.plan = KeyPlan::make(h.key_text, layout.table());
-        if (job->keys.plan && job->keys.plan->key_size() != job->keys.key_size)
-            job->keys.plan.reset();
         job->compare = true;
         return job;
     }

@@ -61,12 +61,11 @@ void RecordScan::add(Slice& slice, Severity severity, std::string text) const {
 }
 
 void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view rec,
-                              std::optional<MemoBounds>& memo, RecordBytesSource& source) const {
+                              std::optional<MemoBounds>& memo,
+                              table::RecordBytesSource& source) const {
     const table::dbf::Header& h = request_.header;
     const std::uint64_t offset =
         std::uint64_t{h.header_length} + std::uint64_t{r - 1} * h.record_length;
-    // Once every date field was found sound, the keys need not look at the dates again.
-    bool dates_sound = request_.check_fields;
     if (request_.check_fields) {
         if (auto issue = check_deletion_flag(rec[0]))
             add(slice, Severity::fault, at_record(path_, r, offset, issue->what));
@@ -93,7 +92,6 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
                 }
                 continue;
             }
-            if (f.type == 'D') dates_sound = false;
             if (issue->severity == Severity::fault) {
                 add(slice, Severity::fault,
                     at_record(path_, r, offset + static_cast<std::uint64_t>(f.offset),
@@ -105,10 +103,8 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
     }
     for (std::size_t k = 0; k < request_.keys.size(); ++k) {
         RecordKeys& keys = *request_.keys[k];
-        char* out = keys.at(r);
-        if (keys.plan && keys.plan->key(rec, out, dates_sound)) continue;
         source.set(rec, r);
-        store_key(out, keys.key->key(source), keys.key_size);
+        keys.key->key_into(source, keys.at(r));
     }
 }
 
@@ -121,7 +117,7 @@ void RecordScan::run_slice(std::size_t i) {
         static_cast<std::uint32_t>(std::max<std::uint64_t>(kBlockBytes / length, 1));
     thread_local std::vector<char> buffer;
     std::optional<MemoBounds> memo = request_.memo;
-    RecordBytesSource source(table_);
+    table::RecordBytesSource source(table_);
     for (std::uint32_t first = slice.first; first <= slice.last;) {
         const std::uint32_t n = std::min(per_block, slice.last - first + 1);
         buffer.resize(std::size_t{n} * length);

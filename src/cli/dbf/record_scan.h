@@ -15,9 +15,9 @@
 #include "cli/dbf/check_report.h"
 #include "cli/dbf/field_check.h"
 #include "cli/dbf/memo_ends.h"
-#include "cli/dbf/record_bytes_source.h"
 #include "cli/dbf/table_check.h"
 #include "platform/table/dbf_format.h"
+#include "platform/table/record_bytes_source.h"
 #include "platform/table/table.h"
 
 namespace vq5::dbf_tool {
@@ -69,7 +69,7 @@ class RecordScan {
     };
 
     void check_record(Slice& slice, std::uint32_t recno, std::string_view record,
-                      std::optional<MemoBounds>& memo, RecordBytesSource& source) const;
+                      std::optional<MemoBounds>& memo, table::RecordBytesSource& source) const;
     void add(Slice& slice, Severity severity, std::string text) const;
 
     const table::Table& table_;  // its field layout only, for the keys of other shapes

@@ -70,15 +70,7 @@ MemoHead read_memo_head(const std::string& memo_path) {
 }  // namespace
 
 void gather_key(RecordKeys& keys, const table::Table& t, const table::RecordSource& record) {
-    char* out = keys.at(t.recno());
-    if (keys.plan && keys.plan->key(t.raw_record(), out)) return;
-    store_key(out, keys.key->key(record), keys.key_size);
-}
-
-void store_key(char* out, std::string_view key, std::size_t key_size) {
-    const std::size_t n = std::min(key.size(), key_size);
-    std::memcpy(out, key.data(), n);
-    std::memset(out + n, ' ', key_size - n);
+    keys.key->key_into(record, keys.at(t.recno()));
 }
 
 std::optional<dbf::Header> check_table_size(const std::string& path, CheckReport& report) {

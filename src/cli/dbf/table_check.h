@@ -12,7 +12,6 @@
 
 #include "cli/dbf/check_report.h"
 #include "cli/dbf/field_check.h"
-#include "cli/dbf/key_plan.h"
 #include "platform/table/key_expr.h"
 #include "platform/table/table.h"
 
@@ -22,8 +21,7 @@ namespace vq5::dbf_tool {
 // stands at (r - 1) * key_size. The room is taken without filling it first (tens of
 // megabytes for a month's lines): the pass writes every key before any is read.
 struct RecordKeys {
-    const table::KeyExpr* key = nullptr;
-    std::optional<KeyPlan> plan;  // the same key read from the record bytes, where it can be
+    const table::KeyExpr* key = nullptr;  // giving key_size bytes
     std::size_t key_size = 0;
 
     void make_room(std::uint32_t records) {
@@ -38,10 +36,6 @@ struct RecordKeys {
   private:
     std::unique_ptr<char[]> bytes_;
 };
-
-// Key bytes cut or padded with blanks to `key_size`: a key the expression gave, or one part
-// of a key read from the record.
-void store_key(char* out, std::string_view key, std::size_t key_size);
 
 // Puts the key of the table's current record into keys (at the current record's place).
 void gather_key(RecordKeys& keys, const table::Table& table, const table::RecordSource& record);

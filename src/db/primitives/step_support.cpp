@@ -7,6 +7,7 @@
 #include "db/primitives/tworz.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
+#include "platform/table/ntx_bulk.h"
 #include "platform/table/table_ops.h"
 #include "state/station.h"
 #include "state/var_text.h"
@@ -22,6 +23,40 @@ const table::Table* current_table(Session& s) {
     table::Area& area = s.areas().current();
     return area.in_use() ? &area.table() : nullptr;
 }
+
+// A large table's records counted on the row below the maintenance run's progress while its
+// indexes gather their keys: the run stands at one table for a while, and the person at the
+// station sees it move. Smaller tables are done before anyone could read it.
+constexpr std::uint32_t kRecordsShownFrom = 100'000;
+constexpr int kRecordsRow = 23;
+constexpr int kRecordsCol = 30;
+
+class RecordsLine {
+  public:
+    explicit RecordsLine(Console& console) : console_(console) {}
+    ~RecordsLine() {
+        if (shown_) say(std::string());
+    }
+    void tell(std::uint32_t done, std::uint32_t total) {
+        if (total < kRecordsShownFrom) return;
+        const std::uint32_t percent = static_cast<std::uint32_t>(std::uint64_t{done} * 100 / total);
+        if (shown_ && percent == percent_) return;
+        percent_ = percent;
+        shown_ = true;
+        say("Rekordy: " + std::to_string(done) + "/" + std::to_string(total));
+    }
+
+  private:
+    void say(const std::string& text) {
+        const int row = console_.row(), col = console_.col();
+        console_.say(kRecordsRow, kRecordsCol, pad_right(text, Screen::kCols - kRecordsCol));
+        console_.set_cursor(row, col);
+        console_.flush();
+    }
+    Console& console_;
+    bool shown_ = false;
+    std::uint32_t percent_ = 0;
+};
 
 }  // namespace
 
@@ -75,20 +110,38 @@ bool narrower(Session& s, std::string_view field, int width) {
 bool build_index_files(Session& s, std::string_view folder, const std::vector<IndexFile>& files,
                        std::size_t already_built) {
     table::Area& area = s.areas().current();
-    std::vector<std::pair<std::string, std::string>> built;  // DOS name, path
+    std::vector<std::pair<std::string, std::string>> named;  // DOS name, path
+    std::vector<table::Area::NewIndex> fresh;
     for (const IndexFile& f : files) {
         const std::string name = in_folder(folder, f.file) + ".ntx";
         const fs::Result<std::string> path = s.paths().resolve(name);
-        const bool fresh = built.size() < already_built;
-        if (!path || (!fresh && !area.create_index(path.value(), f.key))) {
+        if (!path) {
             area.clear_indexes();
             say_unavailable(s, name);
             return false;
         }
-        built.emplace_back(name, path.value());
+        if (named.size() >= already_built) fresh.push_back({path.value(), f.key, false});
+        named.emplace_back(name, path.value());
     }
+    // Every index of the table from one pass over its records.
     area.clear_indexes();
-    for (const auto& [name, path] : built) {
+    if (!fresh.empty()) {
+        RecordsLine records(s.console());
+        const table::Status built = area.create_indexes(
+            fresh, [&](std::uint32_t done, std::uint32_t total) { records.tell(done, total); });
+        if (!built) {
+            // The index the failure speaks of (or its new file beside it); else the first.
+            std::string failed = named[already_built].first;
+            for (const auto& [name, path] : named) {
+                if (built.error().file == path || built.error().file == table::ntx_fresh_path(path))
+                    failed = name;
+            }
+            area.clear_indexes();
+            say_unavailable(s, failed);
+            return false;
+        }
+    }
+    for (const auto& [name, path] : named) {
         if (!area.open_index(path)) {
             area.clear_indexes();
             say_unavailable(s, name);

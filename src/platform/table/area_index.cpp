@@ -1,6 +1,5 @@
 // The work area's indexes: opening, building and choosing them, moves in index order and
 // seeks.
-#include "platform/table/index_build.h"
 #include "platform/table/work_areas.h"
 
 namespace vq5::table {
@@ -34,22 +33,30 @@ void Area::clear_indexes() {
 }
 
 Status Area::create_index(const std::string& path, std::string_view key_text, bool unique) {
-    Table& t = table();
+    table();
     KeyExprResult key = KeyExpr::compile(key_text, *record_);
     if (!key.ok()) return make_fault(Fault::bad_request, path, key.error().message());
     orders_.clear();
-    Result<std::uint32_t> count = t.record_count();
-    if (!count.ok()) return count.error();
-    Status read_fault;
-    const RecordAt record_at = [&](std::uint32_t recno) -> const RecordSource* {
-        read_fault = t.go_to(recno, Fetch::read_ahead);
-        return read_fault.ok() && !t.at_end() ? &*record_ : nullptr;
-    };
-    Status built = build_index(path, key.value(), unique, count.value(), record_at);
-    if (!read_fault.ok()) built = read_fault;
+    Status built = build_indexes(*table_, *record_, {IndexBuild{path, &key.value(), unique}});
     if (built) built = orders_.open(path, *table_, *record_, index_options());
     if (built) orders_.choose(1);
     return first_error(built, go_top());
+}
+
+Status Area::create_indexes(const std::vector<NewIndex>& files, const BuildProgress& progress) {
+    table();
+    std::vector<KeyExpr> keys;
+    keys.reserve(files.size());
+    for (const NewIndex& f : files) {
+        KeyExprResult key = KeyExpr::compile(f.key_text, *record_);
+        if (!key.ok()) return make_fault(Fault::bad_request, f.path, key.error().message());
+        keys.push_back(std::move(key.value()));
+    }
+    orders_.clear();
+    std::vector<IndexBuild> builds;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        builds.push_back(IndexBuild{files[i].path, &keys[i], files[i].unique});
+    return first_error(build_indexes(*table_, *record_, builds, progress), go_top());
 }
 
 Status Area::reindex() {
@@ -59,26 +66,17 @@ Status Area::reindex() {
         KeyExpr key;
         bool unique;
     };
-    std::vector<Build> builds;
+    std::vector<Build> kept;
     for (int i = 1; i <= orders_.size(); ++i) {
         const AreaIndex& ix = orders_.at(i);
-        builds.push_back(Build{ix.file.path(), ix.key, ix.file.unique()});
+        kept.push_back(Build{ix.file.path(), ix.key, ix.file.unique()});
     }
     const int order = orders_.order();
     orders_.clear();  // our own open would keep the files from being written anew
-    Result<std::uint32_t> count = t.record_count();
-    if (!count.ok()) return count.error();
-    Status result;
-    for (const Build& b : builds) {
-        Status read_fault;
-        const RecordAt record_at = [&](std::uint32_t recno) -> const RecordSource* {
-            read_fault = t.go_to(recno, Fetch::read_ahead);
-            return read_fault.ok() && !t.at_end() ? &*record_ : nullptr;
-        };
-        Status built = build_index(b.path, b.key, b.unique, count.value(), record_at);
-        result = first_error(result, read_fault.ok() ? built : read_fault);
-    }
-    for (const Build& b : builds) {
+    std::vector<IndexBuild> builds;
+    for (const Build& b : kept) builds.push_back(IndexBuild{b.path, &b.key, b.unique});
+    Status result = build_indexes(t, *record_, builds);
+    for (const Build& b : kept) {
         result = first_error(result, orders_.open(b.path, *table_, *record_, index_options()));
     }
     orders_.choose(std::min(order, orders_.size()));

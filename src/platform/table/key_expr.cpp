@@ -8,6 +8,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
+#include "platform/table/key_plan.h"
 #include "platform/table/ntx_format.h"
 
 namespace vq5::table {
@@ -605,6 +606,8 @@ KeyExprResult KeyExpr::compile(std::string_view text, const RecordSource& layout
                                "longer than " + std::to_string(kNtxMaxKeyText) + " characters"};
         }
         KeyExprCompiler(text, layout, expr).run();
+        for (const Node& n : expr.nodes_) expr.names_areas_ = expr.names_areas_ || !n.alias.empty();
+        expr.plan_ = KeyPlan::make(expr, layout);
     } catch (const CompileFault& f) {
         return KeyExprError{std::string(text), f.position, f.name, f.what};
     } catch (const std::exception& e) {
@@ -794,10 +797,35 @@ Value KeyExpr::evaluate(const RecordSource& record) const {
 }
 
 std::string KeyExpr::key(const RecordSource& record) const {
+    if (plan_ != nullptr) {
+        std::string k(static_cast<std::size_t>(key_size_), ' ');
+        key_into(record, k.data());
+        return k;
+    }
+    return evaluated_key(record);
+}
+
+void KeyExpr::key_into(const RecordSource& record, char* out) const {
+    if (plan_ != nullptr) {
+        const std::string_view bytes = record.record_bytes();
+        if (bytes.size() == plan_->record_length()) {
+            plan_->key(*this, bytes, record, out);
+            return;
+        }
+    }
+    const std::string k = evaluated_key(record);
+    std::memcpy(out, k.data(), k.size());
+}
+
+std::string KeyExpr::evaluated_key(const RecordSource& record) const {
     const Node& shape = nodes_[static_cast<std::size_t>(root_)];
     std::string k = bytes_of(eval(root_, record), shape);
     k.resize(static_cast<std::size_t>(key_size_), ' ');
     return k;
+}
+
+std::string KeyExpr::node_bytes(int node, const RecordSource& record) const {
+    return bytes_of(eval(node, record), nodes_[static_cast<std::size_t>(node)]);
 }
 
 std::string KeyExpr::key_of(const Value& value) const {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,17 @@ class RecordSource {
     // the alias is its own (keys such as "fa_nx->zap" name their own table); nullptr when
     // there is none.
     virtual const RecordSource* related(std::string_view alias) const = 0;
+    // The record as the file holds it (deletion flag first) and where a field begins in it:
+    // what a key plan copies keys from. A source without the bytes gives an empty view, and
+    // its keys are evaluated.
+    virtual std::string_view record_bytes() const { return {}; }
+    virtual int field_offset(int index) const {
+        (void)index;  // a source without bytes places no field
+        return -1;
+    }
 };
+
+class KeyPlan;
 
 struct KeyExprError {
     std::string expression;
@@ -64,14 +75,25 @@ class KeyExpr {
     // The key of the record: exactly key_size() bytes. Text keys as they are (space-padded,
     // no case folding); a number as STR(value, width, decimals); a date as DTOS; a logical as
     // "T" or "F".
+    // The bytes come from the compiled plan of byte copies (key_plan.h) wherever the record
+    // source gives its bytes, and from the evaluator for the rest.
     std::string key(const RecordSource& record) const;
+    // The same key_size() bytes into `out`, without a string made for each record.
+    void key_into(const RecordSource& record, char* out) const;
+    // The key as the evaluator alone gives it: what the plan's keys are held against.
+    std::string evaluated_key(const RecordSource& record) const;
+    // Whether a plan takes any of the key from the record bytes.
+    bool planned() const { return plan_ != nullptr; }
+    // Whether the key names a field through an alias (alias->field), its own table's included:
+    // such a key is read through the work area, never from record bytes alone.
+    bool names_areas() const { return names_areas_; }
     // The value of the expression for the record.
     vq5::Value evaluate(const RecordSource& record) const;
     // A sought value as key bytes, the way key() turns this expression's values into bytes;
     // a text stays as it is (a shorter text seeks every key that begins with it).
     std::string key_of(const vq5::Value& value) const;
 
-    // ---- below: the compiled form ----
+    // ---- below: the compiled form, which the key plan reads ----
     enum class Op {
         field,
         text_lit,
@@ -111,6 +133,14 @@ class KeyExpr {
         int start = 0;      // SUBSTR: first byte (from 0)
     };
 
+    const std::vector<Node>& nodes() const { return nodes_; }
+    int root() const { return root_; }
+    // One part of the expression: its value, and its bytes as the key would hold them.
+    vq5::Value evaluate_node(int node, const RecordSource& record) const {
+        return eval(node, record);
+    }
+    std::string node_bytes(int node, const RecordSource& record) const;
+
   private:
     friend class KeyExprCompiler;
     vq5::Value eval(int node, const RecordSource& record) const;
@@ -121,6 +151,8 @@ class KeyExpr {
     int root_ = 0;
     int key_size_ = 0;
     int key_decimals_ = 0;
+    bool names_areas_ = false;
+    std::shared_ptr<const KeyPlan> plan_;  // shared by the copies of the expression
 };
 
 class KeyExprResult {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,14 @@
 #include "platform/table/ntx_journal_format.h"
 
 namespace vq5::table {
+
+NtxKeySet NtxKeySet::for_records(int key_size, std::uint32_t count) {
+    NtxKeySet keys(key_size);
+    keys.keys_.resize(std::size_t{count} * static_cast<std::size_t>(key_size));
+    keys.recnos_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) keys.recnos_[i] = i + 1;
+    return keys;
+}
 
 void NtxKeySet::reserve(std::size_t n) {
     keys_.reserve(n * static_cast<std::size_t>(key_size_));
@@ -30,43 +39,100 @@ void NtxKeySet::add(std::string_view key, std::uint32_t recno) {
     recnos_.push_back(recno);
 }
 
-std::vector<std::uint32_t> NtxKeySet::sorted_order(bool unique) const {
-    // The first 8 key bytes as one big-endian number settle most comparisons without memcmp.
-    struct Entry {
-        std::uint64_t head;
-        std::uint32_t pos;
-        std::uint32_t recno;
-    };
-    const auto k = static_cast<std::size_t>(key_size_);
-    const std::size_t head_bytes = std::min<std::size_t>(k, 8);
-    const std::size_t n = size();
-    std::vector<Entry> entries(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto* p = reinterpret_cast<const std::uint8_t*>(keys_.data()) + i * k;
-        std::uint64_t head = 0;
-        for (std::size_t b = 0; b < 8; ++b) head = (head << 8) | (b < head_bytes ? p[b] : 0);
-        entries[i] = {head, static_cast<std::uint32_t>(i), recnos_[i]};
+namespace {
+
+using SortItem = NtxKeySet::SortItem;
+
+// Bytes [from, from + 8) of the key as a big-endian number, zeros past its end.
+std::uint64_t head_at(const std::uint8_t* key, std::size_t size, std::size_t from) {
+    if (from + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, key + from, 8);
+        if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+        return word;
     }
-    const char* base = keys_.data();
-    auto tail_cmp = [&](const Entry& a, const Entry& b) {
-        if (k <= 8) return 0;
-        return std::memcmp(base + a.pos * k + 8, base + b.pos * k + 8, k - 8);
-    };
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (int c = tail_cmp(a, b); c != 0) return c < 0;
+    std::uint64_t head = 0;
+    for (std::size_t b = from; b < from + 8; ++b) head = (head << 8) | (b < size ? key[b] : 0);
+    return head;
+}
+
+// Keys as unsigned bytes: the 24 bytes held in the items settle nearly every comparison
+// (a month's lines share a date in their first 8 and a document kind in the next), the rest
+// of the key the others.
+struct KeyOrder {
+    static constexpr std::size_t kHeld = 24;
+    const char* base;
+    std::size_t size;
+
+    int tail(const SortItem& a, const SortItem& b) const {
+        if (size <= kHeld) return 0;
+        return std::memcmp(base + a.pos * size + kHeld, base + b.pos * size + kHeld, size - kHeld);
+    }
+    bool same_key(const SortItem& a, const SortItem& b) const {
+        return a.head[0] == b.head[0] && a.head[1] == b.head[1] && a.head[2] == b.head[2] &&
+               tail(a, b) == 0;
+    }
+    bool operator()(const SortItem& a, const SortItem& b) const {
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        if (a.head[2] != b.head[2]) return a.head[2] < b.head[2];
+        if (const int c = tail(a, b); c != 0) return c < 0;
         return a.recno < b.recno;
-    });
-    std::vector<std::uint32_t> order;
-    order.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (unique && !order.empty()) {
-            const Entry& prev = entries[i - 1];
-            if (prev.head == entries[i].head && tail_cmp(prev, entries[i]) == 0) continue;
+    }
+};
+
+}  // namespace
+
+void NtxKeySet::sort_piece(std::vector<SortItem>& items, std::size_t first,
+                           std::size_t last) const {
+    const auto k = static_cast<std::size_t>(key_size_);
+    const auto* keys = reinterpret_cast<const std::uint8_t*>(keys_.data());
+    for (std::size_t i = first; i < last; ++i) {
+        const std::uint8_t* p = keys + i * k;
+        items[i] = {{head_at(p, k, 0), head_at(p, k, 8), head_at(p, k, 16)},
+                    static_cast<std::uint32_t>(i),
+                    recnos_[i]};
+    }
+    std::sort(items.begin() + static_cast<std::ptrdiff_t>(first),
+              items.begin() + static_cast<std::ptrdiff_t>(last), KeyOrder{keys_.data(), k});
+}
+
+std::vector<std::uint32_t> NtxKeySet::merged_order(std::vector<SortItem>& items,
+                                                   const std::vector<std::size_t>& ends,
+                                                   bool unique) const {
+    const KeyOrder less{keys_.data(), static_cast<std::size_t>(key_size_)};
+    // Neighbouring pieces joined pairwise until one is left.
+    std::vector<std::size_t> bounds = ends;
+    while (bounds.size() > 1) {
+        std::vector<std::size_t> joined;
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < bounds.size(); i += 2) {
+            if (i + 1 < bounds.size()) {
+                std::inplace_merge(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   items.begin() + static_cast<std::ptrdiff_t>(bounds[i]),
+                                   items.begin() + static_cast<std::ptrdiff_t>(bounds[i + 1]),
+                                   less);
+                joined.push_back(bounds[i + 1]);
+            } else {
+                joined.push_back(bounds[i]);
+            }
+            begin = joined.back();
         }
-        order.push_back(entries[i].pos);
+        bounds = std::move(joined);
+    }
+    std::vector<std::uint32_t> order;
+    order.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (unique && i > 0 && less.same_key(items[i - 1], items[i])) continue;
+        order.push_back(items[i].pos);
     }
     return order;
+}
+
+std::vector<std::uint32_t> NtxKeySet::sorted_order(bool unique) const {
+    std::vector<SortItem> items(size());
+    sort_piece(items, 0, size());
+    return merged_order(items, {size()}, unique);
 }
 
 namespace {
@@ -203,6 +269,11 @@ class BulkWriter {
 }  // namespace
 
 Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const NtxKeySet& keys) {
+    return create_ntx(path, key_info, keys, keys.sorted_order(key_info.unique));
+}
+
+Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const NtxKeySet& keys,
+                  const std::vector<std::uint32_t>& order) {
     if (key_info.key_size < 1 || key_info.key_size > kNtxMaxKeySize ||
         key_info.key_size != keys.key_size()) {
         return TableError{Fault::bad_request, path, -1,
@@ -239,7 +310,6 @@ Status create_ntx(const std::string& path, const NtxKeyInfo& key_info, const Ntx
     }
     const NtxHeader header = make_ntx_header(key_info.key_text, key_info.key_size,
                                              key_info.key_decimals, key_info.unique);
-    const std::vector<std::uint32_t> order = keys.sorted_order(key_info.unique);
     Status written = BulkWriter(fd, header, keys, order, fresh).write();
     if (written && ::fsync(fd) != 0) {
         written = TableError{Fault::io_error, fresh, -1,

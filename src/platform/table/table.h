@@ -114,6 +114,12 @@ class Table {
     Result<std::uint32_t> stored_count();
     // Record `recno` as the file holds it; nullopt past stored_count().
     Result<std::optional<std::string>> stored_record(std::uint32_t recno);
+    // Records first.. (at most `n`) as the file holds them, into `out` one after another: the
+    // whole records read (fewer at the file's end). Reads only, so threads may read blocks
+    // side by side (an index build); what this table holds unwritten is not in the file.
+    Result<std::uint32_t> stored_records(std::uint32_t first, std::uint32_t n,
+                                         std::vector<char>& out) const;
+    std::size_t record_length() const { return header_.record_length; }
 
     // --- The current record ---
     std::string_view raw_record() const { return rec_; }

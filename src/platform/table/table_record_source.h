@@ -36,6 +36,8 @@ class TableRecordSource final : public RecordSource {
     int field_decimals(int index) const override;
     std::uint32_t recno() const override;
     const RecordSource* related(std::string_view alias) const override;
+    std::string_view record_bytes() const override { return table_->raw_record(); }
+    int field_offset(int index) const override { return table_->field(index).offset; }
 
   private:
     const Table* table_;
@@ -59,6 +61,8 @@ class StoredRecordSource final : public RecordSource {
     int field_decimals(int index) const override;
     std::uint32_t recno() const override { return recno_; }
     const RecordSource* related(std::string_view alias) const override;
+    std::string_view record_bytes() const override { return bytes_; }
+    int field_offset(int index) const override { return table_->field(index).offset; }
 
   private:
     const Table* table_;

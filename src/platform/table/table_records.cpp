@@ -96,6 +96,18 @@ Result<std::optional<std::string>> Table::stored_record(std::uint32_t recno) {
     return std::optional<std::string>(std::move(bytes));
 }
 
+Result<std::uint32_t> Table::stored_records(std::uint32_t first, std::uint32_t n,
+                                            std::vector<char>& out) const {
+    const std::size_t length = header_.record_length;
+    out.resize(std::size_t{n} * length);
+    if (n == 0 || first == 0) return std::uint32_t{0};
+    const std::uint64_t offset =
+        header_.header_length + static_cast<std::uint64_t>(first - 1) * length;
+    Result<std::size_t> got = read_at(file_.fd(), path_, offset, out.data(), out.size());
+    if (!got.ok()) return got.error();
+    return static_cast<std::uint32_t>(got.value() / length);
+}
+
 Result<std::uint32_t> Table::record_count() {
     if (Status s = refresh_count(); !s) return s.error();
     return count_;
@@ -283,10 +295,15 @@ Status Table::store(int index, const Value& value) {
             block = appended.value();
         }
         encode_memo_block(block, out);
-    } else {
-        encode_field(f, value, out);
+        dirty_ = true;
+        return {};
     }
-    dirty_ = true;
+    // A value the field holds already changes nothing: the record is not written again (the
+    // repairs of the maintenance run set a field in every record, and most hold it already).
+    const auto width = static_cast<std::size_t>(f.width);
+    std::string before(out, width);
+    encode_field(f, value, out);
+    if (std::memcmp(before.data(), out, width) != 0) dirty_ = true;
     return {};
 }
 
@@ -297,14 +314,18 @@ Status Table::store_raw(int index, std::string_view bytes) {
                      "raw bytes do not fit field number " + std::to_string(index + 1));
     }
     if (Status s = check_writable(); !s) return s;
-    std::memcpy(rec_.data() + field(index).offset, bytes.data(), bytes.size());
+    char* out = rec_.data() + field(index).offset;
+    if (std::memcmp(out, bytes.data(), bytes.size()) == 0) return {};
+    std::memcpy(out, bytes.data(), bytes.size());
     dirty_ = true;
     return {};
 }
 
 Status Table::store_deleted(bool deleted) {
     if (Status s = check_writable(); !s) return s;
-    rec_[0] = deleted ? dbf::kDeleted : dbf::kLive;
+    const char flag = deleted ? dbf::kDeleted : dbf::kLive;
+    if (rec_[0] == flag) return {};
+    rec_[0] = flag;
     dirty_ = true;
     return {};
 }

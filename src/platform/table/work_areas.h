@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/table/area_order.h"
+#include "platform/table/index_build.h"
 #include "platform/table/table.h"
 #include "platform/table/table_record_source.h"
 
@@ -95,6 +96,15 @@ class Area {
     // INDEX ON ... TO does. With `unique` only the first record of each key is indexed. A key
     // outside the expression language changes nothing; a failed build leaves no index open.
     Status create_index(const std::string& path, std::string_view key_text, bool unique = false);
+    // Builds several index files of the table at once, reading its records once (index_build.h);
+    // none is left open. A key outside the expression language builds nothing. Every file is
+    // tried; the first failure is returned. `progress` is told the records gathered so far.
+    struct NewIndex {
+        std::string path;
+        std::string key_text;
+        bool unique = false;
+    };
+    Status create_indexes(const std::vector<NewIndex>& files, const BuildProgress& progress = {});
     // Builds every open index again from the table (after the table was emptied or packed);
     // the same order stays chosen; on the top record.
     Status reindex();

@@ -1,12 +1,13 @@
-// Runs independent pieces of a check side by side on the machine's processors: the tree of
-// each index and the slices of a table's records. The calling thread works too, and between
-// its pieces it may show progress, since only it writes to the terminal.
+// Runs independent pieces of work side by side on the machine's processors: the slices of a
+// table's records and the indexes of an index build, the trees a check walks. The calling
+// thread works too, and between its pieces it may show progress, since only it writes to
+// the terminal.
 #pragma once
 
 #include <functional>
 #include <vector>
 
-namespace vq5::dbf_tool {
+namespace vq5::table {
 
 using Task = std::function<void()>;
 
@@ -16,7 +17,7 @@ using Task = std::function<void()>;
 void run_tasks(const std::vector<Task>& tasks, const std::function<void()>& between,
                unsigned threads);
 
-// The threads a check uses: the machine's processors, at least one.
-unsigned check_threads();
+// The threads a build or a check uses: the machine's processors, at least one.
+unsigned work_threads();
 
-}  // namespace vq5::dbf_tool
+}  // namespace vq5::table

@@ -1,4 +1,4 @@
-#include "cli/dbf/task_pool.h"
+#include "platform/table/task_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vq5::dbf_tool {
+namespace vq5::table {
 
 namespace {
 
@@ -48,8 +48,8 @@ void run_tasks(const std::vector<Task>& tasks, const std::function<void()>& betw
     if (failure) std::rethrow_exception(failure);
 }
 
-unsigned check_threads() {
+unsigned work_threads() {
     return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads);
 }
 
-}  // namespace vq5::dbf_tool
+}  // namespace vq5::table
