@@ -300,10 +300,19 @@ Status Table::store(int index, const Value& value) {
     }
     // A value the field holds already changes nothing: the record is not written again (the
     // repairs of the maintenance run set a field in every record, and most hold it already).
+    // Kept on the stack for the usual widths: a pass over a million lines sets many fields.
     const auto width = static_cast<std::size_t>(f.width);
-    std::string before(out, width);
+    char kept[256];
+    std::string wide;
+    const char* before = kept;
+    if (width <= sizeof kept) {
+        std::memcpy(kept, out, width);
+    } else {
+        wide.assign(out, width);
+        before = wide.data();
+    }
     encode_field(f, value, out);
-    if (std::memcmp(before.data(), out, width) != 0) dirty_ = true;
+    if (std::memcmp(before, out, width) != 0) dirty_ = true;
     return {};
 }
 
