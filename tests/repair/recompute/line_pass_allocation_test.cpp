@@ -15,12 +15,26 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #pragma GCC diagnostic ignored "-Wpragmas"
 
+// Under AddressSanitizer its own allocator answers every form of new and delete: counting
+// there is neither possible nor needed (the plain trees count).
+#if defined(__SANITIZE_ADDRESS__)
+#define VQ5_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VQ5_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VQ5_COUNTS_ALLOCATIONS
+#define VQ5_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<long> allocations{0};
 std::atomic<long> live{0};
 std::atomic<bool> counting{false};
 }  // namespace
 
+#if VQ5_COUNTS_ALLOCATIONS
 void* operator new(std::size_t size) {
     // A word before the block says whether it was made while counting.
     auto* p = static_cast<long*>(std::malloc(size + sizeof(long) * 2));
@@ -42,6 +56,7 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept {
     operator delete(block);
 }
+#endif
 
 namespace vq5::repair::recompute {
 namespace {
@@ -58,22 +73,37 @@ struct Counts {
 Counts allocations_of_a_pass(int documents) {
     RecomputeMonth m;
     for (int i = 0; i < 10; ++i) {
-        m.item({{"MAG", T("1")}, {"INDEKS", T("A" + std::to_string(i))}, {"ILOSC", N(1000)},
-                {"CENA0", N(5)}, {"PODATEK0", T("23")}});
+        m.item({{"MAG", T("1")},
+                {"INDEKS", T("A" + std::to_string(i))},
+                {"ILOSC", N(1000)},
+                {"CENA0", N(5)},
+                {"PODATEK0", T("23")}});
     }
     m.type({{"RD", T("FV ")}, {"R_P", T("R")}, {"S_Z", T("S")}});
     m.type({{"RD", T("PZ ")}, {"R_P", T("P")}, {"S_Z", T("Z")}});
     for (int d = 0; d < documents; ++d) {
         // Headers as the stations write them: kind, warehouse and counterparty filled.
-        m.header({{"RD", T(d % 2 ? "FV " : "PZ ")}, {"NRD", T(std::to_string(d))}, {"DATA", D(15)},
-                  {"R_P", T(d % 2 ? "R" : "P")}, {"S_Z", T(d % 2 ? "S" : "Z")}, {"MAG", T("1")},
-                  {"KTO", T("O")}, {"SPZ", T("T")}});
+        m.header({{"RD", T(d % 2 ? "FV " : "PZ ")},
+                  {"NRD", T(std::to_string(d))},
+                  {"DATA", D(15)},
+                  {"R_P", T(d % 2 ? "R" : "P")},
+                  {"S_Z", T(d % 2 ? "S" : "Z")},
+                  {"MAG", T("1")},
+                  {"KTO", T("O")},
+                  {"SPZ", T("T")}});
         for (int l = 0; l < 3; ++l) {
-            m.line({{"RD", T(d % 2 ? "FV " : "PZ ")}, {"NRD", T(std::to_string(d))},
-                    {"LP", T(std::to_string(l))}, {"R_P", T(d % 2 ? "R" : "P")},
-                    {"S_Z", T(d % 2 ? "S" : "Z")}, {"MAG", T("1")},
-                    {"INDEKS", T("A" + std::to_string((d + l) % 10))}, {"KTO", T("O")},
-                    {"DATA", D(15)}, {"ILOSC", N(2)}, {"CENA", N(7)}, {"PODATEK0", T("23")},
+            m.line({{"RD", T(d % 2 ? "FV " : "PZ ")},
+                    {"NRD", T(std::to_string(d))},
+                    {"LP", T(std::to_string(l))},
+                    {"R_P", T(d % 2 ? "R" : "P")},
+                    {"S_Z", T(d % 2 ? "S" : "Z")},
+                    {"MAG", T("1")},
+                    {"INDEKS", T("A" + std::to_string((d + l) % 10))},
+                    {"KTO", T("O")},
+                    {"DATA", D(15)},
+                    {"ILOSC", N(2)},
+                    {"CENA", N(7)},
+                    {"PODATEK0", T("23")},
                     {"NB", T("N")}});
         }
     }
@@ -93,6 +123,7 @@ Counts allocations_of_a_pass(int documents) {
 }
 
 TEST(LinePassAllocations, NothingIsHeldPerLine) {
+    if (!VQ5_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
     const Counts fewer = allocations_of_a_pass(20);
     const Counts more = allocations_of_a_pass(80);
     // The engine's page caches may keep a block more; state per line would keep hundreds.
