@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string>
 
+#include "cli/demo/demo_files.h"
 #include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_auxiliary.h"
 #include "db/catalog/catalog_devices.h"
@@ -18,49 +21,10 @@ namespace vq5::demo {
 
 namespace {
 
-using Record = std::map<std::string, Value>;
-
-bool failed(std::string& error, const std::string& what, const table::TableError& e) {
-    error = what + ": " + e.message();
-    return false;
-}
-
-bool touch(const std::filesystem::path& file, std::string& error, const std::string& content = "") {
-    std::ofstream out(file, std::ios::binary);
-    out << content;
-    if (!out) error = "cannot write " + file.string();
-    return static_cast<bool>(out);
-}
-
 std::string month_dir(const std::string& dir, JulianDay date) {
     std::string month = month_folder(date);
     month[2] = '/';
     return dir + "/" + month + "/";
-}
-
-// A table of `fields` holding `records`, written in place of one that exists.
-bool write_table(const std::string& path, const std::vector<table::FieldDef>& fields,
-                 const std::vector<Record>& records, std::string& error) {
-    if (table::Status s = table::create_table(path, fields); !s) {
-        return failed(error, "cannot create " + path, s.error());
-    }
-    table::WorkAreas areas;
-    if (table::Status s = areas.use(path, "t", fs::ShareMode::exclusive); !s) {
-        return failed(error, "cannot open " + path, s.error());
-    }
-    for (const Record& r : records) {
-        if (table::Status s = areas.current().append_blank(); !s) {
-            return failed(error, "cannot add to " + path, s.error());
-        }
-        for (const auto& [field, value] : r) {
-            if (table::Status s = areas.current().set(field, value); !s) {
-                return failed(error, "cannot write " + path, s.error());
-            }
-        }
-    }
-    if (table::Status s = areas.close_all(); !s)
-        return failed(error, "cannot write " + path, s.error());
-    return true;
 }
 
 std::vector<table::FieldDef> without(const std::vector<table::FieldDef>& fields,
@@ -143,17 +107,21 @@ bool price_verifier(const std::string& dir, JulianDay date, std::string& error) 
             return failed(error, "cannot copy " + stock, r.error());
         }
         int n = 0;
-        for ((void)to.go_top(); !to.eof(); (void)to.skip()) {
+        // a walk that stops on a record it cannot read or write, and says so
+        const table::Status coded_all = table::for_each(to, {}, [&](table::Table& t) {
             // EAN-13 of the in-store range 20: 20 + ten digits + its check digit
             std::string code = "20" + pad_left(std::to_string(++n), 10);
             for (char& c : code) c = c == ' ' ? '0' : c;
             int sum = 0;
             for (std::size_t i = 0; i < code.size(); ++i) sum += (code[i] - '0') * (i % 2 ? 3 : 1);
             code += static_cast<char>('0' + (10 - sum % 10) % 10);
-            if (table::Status s = to.set("KOD13", Value::text(code)); !s) {
-                return failed(error, "cannot write " + coded, s.error());
-            }
-        }
+            const std::optional<int> field = t.field_index("KOD13");
+            if (!field)
+                return table::Status(
+                    table::make_fault(table::Fault::bad_request, coded, "no field KOD13"));
+            return t.set(*field, Value::text(code));
+        });
+        if (!coded_all) return failed(error, "cannot write " + coded, coded_all.error());
         if (table::Status s = areas.close_all(); !s) {
             return failed(error, "cannot write " + coded, s.error());
         }
@@ -171,8 +139,8 @@ bool price_verifier(const std::string& dir, JulianDay date, std::string& error) 
     if (!touch(dir + "/ALT_W.TXT", error) || !touch(dir + "/WERYFIKA.NEW", error)) return false;
     // the mark of a load two days ago: the next maintenance run loads the verifiers
     std::filesystem::last_write_time(
-        dir + "/ALT_W.TXT",
-        std::filesystem::file_time_type::clock::now() - std::chrono::hours(48), ec);
+        dir + "/ALT_W.TXT", std::filesystem::file_time_type::clock::now() - std::chrono::hours(48),
+        ec);
     if (ec) error = "cannot date " + dir + "/ALT_W.TXT: " + ec.message();
     return !ec;
 }

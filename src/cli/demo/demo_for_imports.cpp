@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/demo/demo_files.h"
 #include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_imports.h"
 #include "platform/table/work_areas.h"
@@ -12,44 +13,6 @@
 namespace vq5::demo {
 
 namespace {
-
-using Record = std::vector<std::pair<const char*, Value>>;
-
-bool failed(std::string& error, const std::string& what, const table::TableError& e) {
-    error = what + ": " + e.message();
-    return false;
-}
-
-// A table of the working directory written as another program delivers it.
-bool write_table(const std::string& path, const std::vector<table::FieldDef>& fields,
-                 const std::vector<Record>& records, std::string& error) {
-    if (table::Status s = table::create_table(path, fields); !s) {
-        return failed(error, "cannot create " + path, s.error());
-    }
-    table::WorkAreas areas;
-    if (table::Status s = areas.use(path, "", fs::ShareMode::exclusive); !s) {
-        return failed(error, "cannot open " + path, s.error());
-    }
-    table::Area& a = areas.current();
-    for (const Record& record : records) {
-        if (table::Status s = a.append_blank(); !s)
-            return failed(error, "cannot add to " + path, s.error());
-        for (const auto& [field, value] : record) {
-            if (table::Status s = a.set(field, value); !s) {
-                return failed(error, "cannot add to " + path, s.error());
-            }
-        }
-    }
-    if (table::Status s = areas.close_all(); !s)
-        return failed(error, "cannot write " + path, s.error());
-    return true;
-}
-
-bool touch(const std::filesystem::path& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary);
-    if (!out) error = "cannot write " + file.string();
-    return static_cast<bool>(out);
-}
 
 Record purchase(double numer, JulianDay date, const char* odb, const char* name, const char* spz,
                 double netto) {

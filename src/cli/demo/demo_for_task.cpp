@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "cli/demo/demo_files.h"
 #include "cli/demo/demo_for_devices.h"
 #include "cli/demo/demo_for_imports.h"
 #include "cli/demo/demo_generator.h"
@@ -22,21 +23,10 @@ namespace {
 constexpr std::pair<char, double> kOutlets[] = {{'3', 6}, {'4', -2}};
 constexpr int kOutletItems = 3;
 
-bool failed(std::string& error, const std::string& what, const table::TableError& e) {
-    error = what + ": " + e.message();
-    return false;
-}
-
 // A step of writing the demo: false with `error` naming what failed, so that a directory
 // half laid out is never reported as made.
 bool done(const table::Status& s, const std::string& what, std::string& error) {
     return s ? true : failed(error, what, s.error());
-}
-
-bool touch(const std::filesystem::path& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary);
-    if (!out) error = "cannot write " + file.string();
-    return static_cast<bool>(out);
 }
 
 std::string month_path(const std::string& dir, JulianDay date) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "cli/demo/demo_files.h"
 #include "cli/demo/demo_generator.h"
 #include "db/catalog/catalog_orders.h"
 #include "platform/runtime/text.h"
@@ -14,54 +15,6 @@
 namespace vq5::demo {
 
 namespace {
-
-using Record = std::map<std::string, Value>;
-
-bool failed(std::string& error, const std::string& what, const table::TableError& e) {
-    error = what + ": " + e.message();
-    return false;
-}
-
-// A table of these fields holding these records, with the index files given (name, key).
-bool write_table(const std::filesystem::path& file, const std::vector<table::FieldDef>& fields,
-                 const std::vector<Record>& records, const std::vector<db::IndexFile>& indexes,
-                 std::string& error) {
-    std::filesystem::create_directories(file.parent_path());
-    const std::string path = file.string();
-    if (table::Status s = table::create_table(path, fields); !s) {
-        return failed(error, "cannot create " + path, s.error());
-    }
-    table::WorkAreas areas;
-    if (table::Status s = areas.use(path, "t", fs::ShareMode::exclusive); !s) {
-        return failed(error, "cannot open " + path, s.error());
-    }
-    table::Area& a = areas.current();
-    for (const Record& r : records) {
-        if (table::Status s = a.append_blank(); !s)
-            return failed(error, "cannot add to " + path, s.error());
-        for (const auto& [field, value] : r) {
-            if (!a.table().field_index(field)) continue;  // not in this layout
-            if (table::Status s = a.set(field, value); !s) {
-                return failed(error, "cannot write " + path, s.error());
-            }
-        }
-    }
-    for (const db::IndexFile& ix : indexes) {
-        const std::string ntx = (file.parent_path() / (ix.file + ".ntx")).string();
-        if (table::Status s = a.create_index(ntx, ix.key); !s) {
-            return failed(error, "cannot write " + ntx, s.error());
-        }
-    }
-    if (table::Status s = areas.close_all(); !s)
-        return failed(error, "cannot write " + path, s.error());
-    return true;
-}
-
-bool touch(const std::filesystem::path& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary);
-    if (!out) error = "cannot write " + file.string();
-    return static_cast<bool>(out);
-}
 
 std::vector<table::FieldDef> without(std::vector<table::FieldDef> fields,
                                      const std::vector<std::string>& names) {

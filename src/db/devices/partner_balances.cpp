@@ -44,7 +44,7 @@ bool no_amount(const table::Table& entry) {
            state::round_money(entry.number("OBMA")) == 0;
 }
 
-// The entry's amount in złoty: at its rate where the ledger keeps one.
+// The entry's amount in zloty: at its rate where the ledger keeps one.
 double in_zloty(const table::Table& entry, std::string_view field, bool has_rate) {
     const double amount = entry.number(field);
     if (!has_rate) return amount;

@@ -1,6 +1,6 @@
 // Partner balances refreshed from the settlement ledger at start-up (installations with WAL.DBF
 // and WAL.INI): the turnover totals of every customer, supplier, employee and other partner
-// register set to 0, then summed anew from the entries of fa_N, in złoty at the entry's rate.
+// register set to 0, then summed anew from the entries of fa_N, in zloty at the entry's rate.
 #pragma once
 
 #include <cstdint>
