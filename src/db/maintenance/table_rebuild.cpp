@@ -1,8 +1,8 @@
 #include "db/maintenance/table_rebuild.h"
 
+#include "db/primitives/add_rec.h"
 #include "db/primitives/name_text.h"
 #include "db/primitives/net_use.h"
-#include "db/primitives/retry_wait.h"
 #include "db/primitives/step_support.h"
 #include "db/primitives/structure_description.h"
 #include "db/primitives/table_replacement.h"
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kSourceArea = 199;
 constexpr double kAppendSeconds = 1.0;
-constexpr double kAppendPause = 0.5;
 
 // The folder part of a DOS name, with its separator ("26\12\" for "26\12\as"), or "".
 std::string folder_of(std::string_view name) {
@@ -28,17 +27,6 @@ std::string folder_of(std::string_view name) {
 std::string leaf_of(std::string_view name) {
     const std::size_t cut = name.find_last_of("\\/");
     return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
-}
-
-// One append into a table other stations may be appending to: tried again for a second.
-table::Status append_within_a_second(Session& s, table::Table& t) {
-    RetryLoop retry(s.console(), kAppendSeconds, kAppendPause);
-    table::Status appended = t.append_blank();
-    while (!appended && appended.error().kind == table::Fault::busy && retry.more()) {
-        retry.pause();
-        appended = t.append_blank();
-    }
-    return appended;
 }
 
 }  // namespace
@@ -61,7 +49,7 @@ bool APPEND_FROM(Session& s, std::string_view file) {
 
     table::Result<table::AppendCounts> appended =
         table::append_from(target, areas.area(kSourceArea), {},
-                           [&s](table::Table& t) { return append_within_a_second(s, t); });
+                           [&s](table::Table& t) { return append_waiting(s, t, kAppendSeconds); });
     // the old table is only read: nothing to lose on close
     (void)areas.close(kSourceArea);
     areas.select(target_number);

@@ -5,9 +5,9 @@
 
 #include "db/catalog/catalog_orders.h"
 #include "db/catalog/site_reader.h"
+#include "db/primitives/add_rec.h"
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
-#include "db/primitives/retry_wait.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
 #include "platform/table/table_ops.h"
@@ -18,7 +18,6 @@ namespace vq5::db {
 namespace {
 
 constexpr double kAppendSeconds = 10;
-constexpr double kAppendPause = 0.5;
 constexpr int kOpenAttempts = 20;
 constexpr double kProblemSeconds = 5;
 constexpr double kCountSeconds = 9;
@@ -57,19 +56,6 @@ bool open_merge_table(Session& s, const MergeTable& m) {
                                : static_cast<bool>(a.create_index(index.value(), m.built_key));
 }
 
-// One append to a table held alone or shared, tried again for 10 seconds while another
-// station appends (as ADD_REC, on the table itself: append_from puts the record in the
-// indexes once it is filled).
-table::Status append_within(Session& s, table::Table& t) {
-    RetryLoop retry(s.console(), kAppendSeconds, kAppendPause);
-    table::Status appended = t.append_blank();
-    while (!appended && appended.error().kind == table::Fault::busy && retry.more()) {
-        retry.pause();
-        appended = t.append_blank();
-    }
-    return appended;
-}
-
 }  // namespace
 
 int APP_X_Y(Session& s, int target, int source, const std::string& key,
@@ -85,7 +71,8 @@ int APP_X_Y(Session& s, int target, int source, const std::string& key,
         scope.rest = true;
         scope.while_condition = condition;
         const table::Result<table::AppendCounts> appended = table::append_from(
-            to, from, scope, [&s](table::Table& t) { return append_within(s, t); });
+            to, from, scope,
+            [&s](table::Table& t) { return append_waiting(s, t, kAppendSeconds); });
         // appended alone or under the append lock: the lock goes with the last record written
         (void)to.table().unlock();
         if (appended) {

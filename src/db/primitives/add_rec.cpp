@@ -28,4 +28,14 @@ bool ADD_REC(Session& s, double seconds) {
     return outcome == Outcome::appended;
 }
 
+table::Status append_waiting(Session& s, table::Table& t, double seconds) {
+    RetryLoop retry(s.console(), seconds, kPauseSeconds);
+    table::Status appended = t.append_blank();
+    while (!appended && appended.error().kind == table::Fault::busy && retry.more()) {
+        retry.pause();
+        appended = t.append_blank();
+    }
+    return appended;
+}
+
 }  // namespace vq5::db

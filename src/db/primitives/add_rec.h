@@ -13,4 +13,9 @@ namespace vq5::db {
 // at all (damaged, full, a write refused) gives false at once.
 bool ADD_REC(Session& s, double seconds);
 
+// The same on a table itself, with the fault when it fails: a copy that puts each record in
+// its indexes once the record is filled (table::append_from) appends to the table, not the
+// work area.
+table::Status append_waiting(Session& s, table::Table& t, double seconds);
+
 }  // namespace vq5::db
