@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/catalog/catalog_layout.h"
+#include "db/primitives/area_fields.h"
 #include "platform/runtime/date.h"
 #include "platform/session/session.h"
 #include "platform/table/work_areas.h"
@@ -30,26 +31,18 @@ inline constexpr int kFarmerArea = 203;    // zf
 inline constexpr int kDeliveredLinesArea = 55;    // krowa or wz1
 inline constexpr int kDeliveredHeadersArea = 66;  // wz0
 
-table::Area& select(Session& s, int number);
-
-// A field's value when the table has it; the empty value of its kind otherwise.
-std::string text(const table::Area& a, std::string_view field);
-double number(const table::Area& a, std::string_view field);
-JulianDay date(const table::Area& a, std::string_view field);
-bool has(const table::Area& a, std::string_view field);
-
-// Writes a field where the table has it (a table of an older layout simply has less). False
-// only when the table has the field and the write failed.
-bool put(table::Area& a, std::string_view field, const Value& value);
-bool put_text(table::Area& a, std::string_view field, const std::string& value);
-bool put_number(table::Area& a, std::string_view field, double value);
-
-// Seeks in the controlling index of area `number`; true when found.
-bool seek(Session& s, int number, const std::string& key);
-
-// Public variables as the imports read them ("", 0 when missing or of another kind).
-std::string var_text(Session& s, std::string_view name);
-double var_number(Session& s, std::string_view name);
+// Fields and public variables by name, as the posting reads them too.
+using db::date;
+using db::has;
+using db::number;
+using db::put;
+using db::put_number;
+using db::put_text;
+using db::seek;
+using db::select;
+using db::text;
+using db::var_number;
+using db::var_text;
 
 // A document number as the tables key it: right-aligned in 8 characters.
 std::string document_number(long number);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/primitives/area_fields.h"
 #include "platform/session/session.h"
 #include "platform/table/work_areas.h"
 
@@ -20,19 +21,22 @@ inline constexpr int kHeaderArea = 6;       // dowod, order 1 = rd+nrd+STR(RECNO
 inline constexpr int kTypeArea = 9;         // slow, order 1 = rd
 inline constexpr int kWarehouseArea = 203;  // zf, the month's partner table, order 1 = odb
 
-// Selects work area `number` and returns it.
-table::Area& select(Session& s, int number);
+// Fields and public variables by name, as the imports read them too. A failed write stays
+// kept by the table and is told when the document is done.
+using db::date;
+using db::has;
+using db::number;
+using db::put;
+using db::put_number;
+using db::put_text;
+using db::seek;
+using db::select;
+using db::text;
+using db::var_date;
+using db::var_logical;
+using db::var_number;
+using db::var_text;
 
-// The field's value when the table has it; the empty value of its kind otherwise.
-std::string text(const table::Area& a, std::string_view field);
-double number(const table::Area& a, std::string_view field);
-JulianDay date(const table::Area& a, std::string_view field);
-bool has(const table::Area& a, std::string_view field);
-
-// Writes a field where the table has it; a table of an older layout simply has less.
-void put(table::Area& a, std::string_view field, const Value& value);
-void put_text(table::Area& a, std::string_view field, const std::string& value);
-void put_number(table::Area& a, std::string_view field, double value);
 // Copies a field from one table into another where both have it.
 void copy_field(const table::Area& from, table::Area& to, std::string_view field);
 
@@ -43,15 +47,5 @@ void lock_probe(Session& s, int number, double seconds);
 // The type record held since the drawing of the number is let go; the unlock writes its
 // counter (a failed write stays kept by the table and is told when the document is done).
 void release_type(Session& s);
-
-// Seeks in the controlling index of area `number`; true when found.
-bool seek(Session& s, int number, const std::string& key);
-
-// Public variables as the posting reads them: a variable that is missing or of another kind
-// reads as "", 0, the empty date or false.
-std::string var_text(Session& s, std::string_view name);
-double var_number(Session& s, std::string_view name);
-JulianDay var_date(Session& s, std::string_view name);
-bool var_logical(Session& s, std::string_view name);
 
 }  // namespace vq5::tasks::posting
