@@ -12,6 +12,10 @@ release) args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++) ;;
 *) echo "usage: $0 [gcc|asan|release]" >&2; exit 2 ;;
 esac
 # A developer's machine with ccache keeps object files across trees and clean clones.
-if command -v ccache >/dev/null; then args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# The test programs' precompiled header is cached too when ccache may ignore its time stamps.
+if command -v ccache >/dev/null; then
+    args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_SLOPPINESS=pch_defines,time_macros
+fi
 cmake -S "$top" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "$dir" -j2
