@@ -10,97 +10,12 @@
 #include <iterator>
 
 #include "platform/runtime/text.h"
-#include "recompute_fixture.h"
+#include "pass_month.h"
 
 namespace vq5::repair::recompute {
 namespace {
 
 using namespace testing;
-
-struct PassMonth : RecomputeMonth {
-    explicit PassMonth(const MonthSetup& setup = {}) : RecomputeMonth(setup) {}
-
-    void stock(const std::string& mag, const std::string& indeks, double qty, double cena0,
-               Fields more = {}) {
-        Fields f = {{"MAG", T(mag)},         {"INDEKS", T(indeks)},   {"NAZWA", T("TOWAR " + indeks)},
-                    {"JM", T("szt")},        {"ILOSC", N(qty)},       {"CENA0", N(cena0)},
-                    {"PODATEK0", T("23")}};
-        f.insert(f.end(), more.begin(), more.end());
-        item(f);
-    }
-    // A document line: type, number, kind, item, quantity, price, date.
-    void doc_line(const std::string& rd, const std::string& nrd, const std::string& kind,
-                  const std::string& indeks, double qty, double cena, Value date = D(15),
-                  Fields more = {}) {
-        Fields f = {{"RD", T(rd)},
-                    {"NRD", T(pad_left(nrd, 8))},
-                    {"LP", T("  1")},
-                    {"R_P", T(kind.substr(0, 1))},
-                    {"S_Z", T(kind.substr(1, 1))},
-                    {"MAG", T("1")},
-                    {"INDEKS", T(indeks)},
-                    {"NAZWA", T("TOWAR " + indeks)},
-                    {"JM", T("kg")},
-                    {"KTO", T("O")},
-                    {"DATA", date},
-                    {"ILOSC", N(qty)},
-                    {"CENA", N(cena)},
-                    {"CENA0", N(cena)},
-                    {"PODATEK0", T("23")},
-                    {"NB", T("N")}};
-        for (auto& [name, value] : more) {
-            bool replaced = false;
-            for (auto& [n, v] : f) {
-                if (n == name) {
-                    v = value;
-                    replaced = true;
-                }
-            }
-            if (!replaced) f.emplace_back(name, value);
-        }
-        line(f);
-    }
-    void doc_type(const std::string& rd, const std::string& kind, Fields more = {}) {
-        Fields f = {{"RD", T(rd)}, {"R_P", T(kind.substr(0, 1))}, {"S_Z", T(kind.substr(1, 1))}};
-        f.insert(f.end(), more.begin(), more.end());
-        type(f);
-    }
-    void doc_header(const std::string& rd, const std::string& nrd, Value date, Fields more = {}) {
-        Fields f = {{"RD", T(rd)}, {"NRD", T(pad_left(nrd, 8))}, {"DATA", date}};
-        f.insert(f.end(), more.begin(), more.end());
-        header(f);
-    }
-
-    bool pass(const std::string& filter = "", bool selector = false,
-              const std::function<void(RunState&)>& adjust = nullptr) {
-        o = read_site_options(s());
-        r = start_run_state(o, filter, selector);
-        if (adjust) adjust(r);
-        // Record order, as the run walks the lines unless a site asks for another.
-        s().areas().select(kLineArea);
-        EXPECT_TRUE(area(kLineArea).set_order(0).ok());
-        EXPECT_TRUE(area(kLineArea).go_top().ok());
-        return run_line_pass(s(), o, r);
-    }
-
-    // Line record `n` as it is now, deleted ones too.
-    table::Table& line_record(std::uint32_t n) {
-        table::Table& t = area(kLineArea).table();
-        EXPECT_TRUE(t.go_to(n).ok());
-        return t;
-    }
-    double item_field(const std::string& key, const char* field) {
-        return exists(kItemArea, key) ? area(kItemArea).table().number(field) : -99999;
-    }
-    std::string screen() {
-        std::string all;
-        for (int row = 0; row < Screen::kRows; ++row) all += s().console().screen().row_text(row) + "\n";
-        return all;
-    }
-
-    SiteOptions o;
-    RunState r;
-};
 
 TEST(LinePass, ChecksDeleteLinesThatCannotBelongToTheMonth) {
     PassMonth m;
@@ -290,16 +205,6 @@ TEST(LinePass, SdBookkeepingFollowsTheLastReceipt) {
     EXPECT_NEAR(b.number("ILOSC_SD"), 3, 1e-9) << "1 + the sale of the 12th only";
     EXPECT_EQ(b.date("DATA_PZ"), D(10).as_date());
     EXPECT_EQ(b.date("DATA_SD"), D(12).as_date());
-}
-
-// The console lines a run writes, read back from the file they were redirected into.
-std::string console_lines_of(PassMonth& m, const std::function<void()>& run) {
-    const std::string path = m.db.path("console.txt");
-    EXPECT_TRUE(m.s().console().output().redirect_to_file(path).ok());
-    run();
-    EXPECT_TRUE(m.s().console().output().end_redirect().ok());
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(LinePass, TraceWritesEachChangeOfAnAverageOnceWithItsPoint) {
