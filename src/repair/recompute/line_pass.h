@@ -46,9 +46,10 @@ void J15_warehouses_without_prices(LineContext& c);
 // One line of the ordinary run, J1 to J15.
 LineFate pass_line(LineContext& c);
 
-// One line of the deviation-mode run (J_ODCH "T"): the same steps and rules in its own order,
-// without group A, the zeroing of warehouses without purchase prices, the progress display and
-// the rules that fold receipts into an average; the items keep their purchase prices.
+// One line of the deviation-mode run: the same steps and rules in its own order, without group
+// A, the zeroing of warehouses without purchase prices, the progress display and the marking of
+// lines; with J_ODCH "T" no rule folds a receipt into an item's average, so the items keep
+// their purchase prices.
 LineFate pass_line_deviation(LineContext& c);
 
 // The pass from the current line of dow to the end of the table, one line at a time as the
