@@ -400,7 +400,8 @@ class Inputs {
                         line("PT ", "     703", "  1", "Z", "1", b.indeks, 5, b.cena_pz)}) &&
                open_documents() &&
                append(kHeadersArea, header("PN ", "     601", "Z", 3 * b.cena_pz)) &&
-               append(kLinesArea, line("PN ", "     601", "  1", "Z", "1", b.indeks, 3, b.cena_pz)) &&
+               append(kLinesArea,
+                      line("PN ", "     601", "  1", "Z", "1", b.indeks, 3, b.cena_pz)) &&
                close_all();
     }
 
@@ -416,10 +417,9 @@ class Inputs {
 }  // namespace
 
 const std::vector<std::string>& demo_task_names() {
-    static const std::vector<std::string> names = {"Rep_Cena",      "Rep_CenaBO", "rep_cenam",
-                                                   "rep_zo_W_zooo", "rep_vat",    "rep_kod_cn",
-                                                   "rep_2_all",     "rep_sww",    "Mag_3_4",
-                                                   "Tampelus_as",   "Rivo_REP"};
+    static const std::vector<std::string> names = {
+        "Rep_Cena",  "Rep_CenaBO", "rep_cenam", "rep_zo_W_zooo", "rep_vat", "rep_kod_cn",
+        "rep_2_all", "rep_sww",    "Mag_3_4",   "Tampelus_as",   "Rivo_REP"};
     return names;
 }
 

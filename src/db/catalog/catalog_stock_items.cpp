@@ -210,7 +210,7 @@ std::vector<IndexFile> stock_item_indexes(const Site& site, const StockIndexRule
         add(site.file("SUR_MAG.TXT") ? "sur+mag+indeks" : "mag+sur+DTOS(data_pz)+STR(RECNO(),6)");
     } else if (site.file("AS_GRUPA.TXT") && site.has_field("T_W_O_K")) {
         add(rules.group_by_name && site.file("DOVUDEV.TXT") ? "t_w_o_k+nazwa+mag+indeks"
-                                                             : "t_w_o_k+mag+indeks");
+                                                            : "t_w_o_k+mag+indeks");
         if (rules.certificate_order && site.file("AS_ATEST.TXT")) add("atest+mag+indeks");
     } else if (site.file("AS_CENA.TXT")) {
         add("mag+STR(cena2,7,2)");

@@ -24,8 +24,8 @@ std::vector<table::FieldDef> stock_item_fields(const Site& site);
 // orders the stations browse by; the compaction of past months builds the group order only as
 // goods group + warehouse + code and leaves the certificate order out.
 struct StockIndexRules {
-    bool group_by_name = true;       // DOVUDEV.TXT sites group by name within a goods group
-    bool certificate_order = true;   // AS_ATEST.TXT sites get a fifth order on ATEST
+    bool group_by_name = true;      // DOVUDEV.TXT sites group by name within a goods group
+    bool certificate_order = true;  // AS_ATEST.TXT sites get a fifth order on ATEST
 };
 
 // The rules of the compaction of past months.

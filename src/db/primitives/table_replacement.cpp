@@ -62,26 +62,32 @@ bool replace_tables(Session& s, const std::vector<TableReplacement>& tables, Cal
         if (!path)
             return say_table_fault(
                 s, file, table::make_fault(table::Fault::not_found, file, path.error().message));
-        replacements.push_back({path.value(), t.fields, STR2(state::station_number(s.vars())),
-                                *scratch, t.old_area, {}});
+        replacements.push_back({path.value(),
+                                t.fields,
+                                STR2(state::station_number(s.vars())),
+                                *scratch,
+                                t.old_area,
+                                {}});
         fills.push_back(t.fill);
     }
-    const table::Status replaced = table::replace_tables(s.areas(), replacements, fills, &s.clock());
+    const table::Status replaced =
+        table::replace_tables(s.areas(), replacements, fills, &s.clock());
     if (!replaced) {
         // Name the table the fault is about, as the station knows it.
         std::string named = tables.empty() ? std::string() : table_file_name(tables.front().table);
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const std::string& path = replacements[i].path;
             const std::string fresh = table::replacement_path(path, replacements[i].own_mark);
-            for (const std::string& f : {path, fresh, table::memo_path_for(path),
-                                         table::memo_path_for(fresh)}) {
+            for (const std::string& f :
+                 {path, fresh, table::memo_path_for(path), table::memo_path_for(fresh)}) {
                 if (replaced.error().file == f) named = table_file_name(tables[i].table);
             }
         }
         return say_table_fault(s, named, replaced.error());
     }
     for (const TableReplacement& t : tables) {
-        if (is_traced_table(t.table)) write_creation_trace(s, creation_trace_line(s, t.table, site));
+        if (is_traced_table(t.table))
+            write_creation_trace(s, creation_trace_line(s, t.table, site));
     }
     return true;
 }

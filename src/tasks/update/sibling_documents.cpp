@@ -81,19 +81,19 @@ void close_all_taken(Session& s) {
 // sibling's table beside it for reading. Both must have RD.
 bool take(Session& s, const std::string& hh, const MonthTable& t) {
     const std::string own = db::in_folder(hh, t.name);
-    if (!db::open_table(s, own, t.name,
-                        {.area = t.area, .exclusive = true, .attempts = kTakeAttempts,
-                         .report = false})) {
+    if (!db::open_table(
+            s, own, t.name,
+            {.area = t.area, .exclusive = true, .attempts = kTakeAttempts, .report = false})) {
         return say_problem(s, own);
     }
     const std::string source = sibling(hh, t);
-    if (!db::open_table(s, source, t.source_alias,
-                        {.area = t.source_area, .exclusive = false, .attempts = 1,
-                         .report = false})) {
+    if (!db::open_table(
+            s, source, t.source_alias,
+            {.area = t.source_area, .exclusive = false, .attempts = 1, .report = false})) {
         return say_problem(s, source + ".DBF");
     }
-    for (const auto& [area, name] : {std::pair{t.area, own + ".dbf"},
-                                     std::pair{t.source_area, source + ".DBF"}}) {
+    for (const auto& [area, name] :
+         {std::pair{t.area, own + ".dbf"}, std::pair{t.source_area, source + ".DBF"}}) {
         if (!first_missing_field(s, area, {"RD"}).empty()) {
             say_standing(s, "Brak pola RD w " + name);
             return false;
@@ -176,9 +176,8 @@ bool transfer(Session& s, const Transfer& how) {
     }
     std::vector<db::TableReplacement> tables;
     for (const MonthTable& t : kTables) {
-        tables.push_back({db::in_folder(hh, t.name),
-                          db::layout_of(s.areas().area(t.area).table()), fill_for(s, t, how),
-                          t.area});
+        tables.push_back({db::in_folder(hh, t.name), db::layout_of(s.areas().area(t.area).table()),
+                          fill_for(s, t, how), t.area});
     }
     const bool replaced = db::replace_tables(s, tables);
     close_all_taken(s);

@@ -37,9 +37,9 @@ constexpr int kLastClosedArea = 250;
 // The month's stock table held alone in area 2; "Problem z <month>\as" when another station
 // keeps it.
 bool take_alone(Session& s, const std::string& table) {
-    if (db::open_table(s, table, kAlias,
-                       {.area = kStockArea, .exclusive = true, .attempts = kTakeAttempts,
-                        .report = false})) {
+    if (db::open_table(
+            s, table, kAlias,
+            {.area = kStockArea, .exclusive = true, .attempts = kTakeAttempts, .report = false})) {
         return true;
     }
     return say_problem(s, table);
@@ -68,7 +68,8 @@ bool index_anew(Session& s, const std::string& month, const std::string& table) 
     site.table_fields = db::fields_of(s);
     site.stock_fields = site.table_fields;
     if (!db::take_over_codes(s, site)) return say_problem(s, table);
-    const std::vector<db::IndexFile> files = db::stock_item_indexes(site, db::kCompactionIndexRules);
+    const std::vector<db::IndexFile> files =
+        db::stock_item_indexes(site, db::kCompactionIndexRules);
     if (!db::build_index_files(s, month, files)) return false;
     if (const int order = db::raw_material_order(files); order > 0) {
         s.vars().set("I_SUR", Value::number(static_cast<double>(order)));

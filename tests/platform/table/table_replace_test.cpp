@@ -310,8 +310,8 @@ class TablesReplacedTogether : public TableReplace {
 
 TEST_F(TablesReplacedTogether, BothTakeTheirPlacesAndNothingIsLeftBeside) {
     hold_both();
-    expect_ok(replace_tables(areas_, {replacement(), heads()}, {carry_live(), two_headers()},
-                             &clock_));
+    expect_ok(
+        replace_tables(areas_, {replacement(), heads()}, {carry_live(), two_headers()}, &clock_));
     EXPECT_EQ(files_in(tree_.root()),
               (std::vector<std::string>{"HEADS.DBF", "ITEMS.DBF", "ITEMS.DBT"}));
     EXPECT_EQ(open_table(path_)->record_count().value(), 2u);
@@ -321,7 +321,8 @@ TEST_F(TablesReplacedTogether, BothTakeTheirPlacesAndNothingIsLeftBeside) {
 }
 
 TEST_F(TablesReplacedTogether, AFailureOnEitherLeavesBothAsTheyWere) {
-    const std::string before = bytes_of(path_) + bytes_of(tree_.path("ITEMS.DBT")) + bytes_of(heads_);
+    const std::string before =
+        bytes_of(path_) + bytes_of(tree_.path("ITEMS.DBT")) + bytes_of(heads_);
     std::optional<fs::SharedFile> other_station;
     const struct {
         const char* what;

@@ -16,19 +16,27 @@ namespace {
 using db::testing::expect_area_indexes;
 
 const std::vector<std::string> kMonthFiles = {
-    "26/03/dow.dbf",  "26/03/dowod.dbf", "26/03/dow1.ntx",   "26/03/dow2.ntx",
+    "26/03/dow.dbf",  "26/03/dowod.dbf",  "26/03/dow1.ntx",  "26/03/dow2.ntx",
     "26/03/dow3.ntx", "26/03/dowod1.ntx", "26/03/dowod2.ntx"};
 
 Row header(const std::string& rd, const std::string& nrd, Row more = {}) {
-    Row r = {{"RD", T(rd)}, {"NRD", T(nrd)}, {"R_P", T("P")}, {"ODB", T("HURT")},
+    Row r = {{"RD", T(rd)},
+             {"NRD", T(nrd)},
+             {"R_P", T("P")},
+             {"ODB", T("HURT")},
              {"DATA", Value::date(*make_date(2026, 3, 2))}};
     r.insert(r.end(), more.begin(), more.end());
     return r;
 }
 Row line(const std::string& rd, const std::string& nrd, const std::string& lp) {
-    return {{"RD", T(rd)}, {"NRD", T(nrd)}, {"LP", T(lp)}, {"R_P", T("P")},
-            {"DATA", Value::date(*make_date(2026, 3, 2))}, {"MAG", T("1")},
-            {"INDEKS", T("JAJA")}, {"ODB", T("HURT")}};
+    return {{"RD", T(rd)},
+            {"NRD", T(nrd)},
+            {"LP", T(lp)},
+            {"R_P", T("P")},
+            {"DATA", Value::date(*make_date(2026, 3, 2))},
+            {"MAG", T("1")},
+            {"INDEKS", T("JAJA")},
+            {"ODB", T("HURT")}};
 }
 
 // The data directory is dane\; the sibling installation lies beside it as Vat\ (a Windows
@@ -39,11 +47,12 @@ class SiblingMonth : public UpdateSession {
 
     void lay_out() {
         // This month: receipts PN 1 to 3 among other documents, one FV deleted.
-        documents({header("PN ", "       1"), header("FV ", "      10", {{"ODBIORCA", T("Kowalski")}}),
-                   header("PN ", "       2"), header("PN ", "       3"), header("FV ", "      11")},
-                  {line("PN ", "       1", "  1"), line("FV ", "      10", "  1"),
-                   line("FV ", "      10", "  2"), line("PN ", "       2", "  1"),
-                   line("PN ", "       3", "  1"), line("FV ", "      11", "  1")});
+        documents(
+            {header("PN ", "       1"), header("FV ", "      10", {{"ODBIORCA", T("Kowalski")}}),
+             header("PN ", "       2"), header("PN ", "       3"), header("FV ", "      11")},
+            {line("PN ", "       1", "  1"), line("FV ", "      10", "  1"),
+             line("FV ", "      10", "  2"), line("PN ", "       2", "  1"),
+             line("PN ", "       3", "  1"), line("FV ", "      11", "  1")});
         // the dispatcher closes every table before the transfer
         ASSERT_TRUE(s().areas().close_all().ok());
         mark_deleted("26/03/dowod.dbf", 5);
@@ -59,8 +68,7 @@ class SiblingMonth : public UpdateSession {
         delivered("../Vat/26/03/DOWOD.DBF", heads,
                   {header("PT ", "     100"), header("FV ", "       5"), header("PT ", "     101"),
                    header("PT ", "     102")});
-        delivered("../Vat/26/03/DOW.DBF",
-                  db::table_fields(*db::document_table("dow"), db::Site{}),
+        delivered("../Vat/26/03/DOW.DBF", db::table_fields(*db::document_table("dow"), db::Site{}),
                   {line("PT ", "     100", "  1"), line("PT ", "     100", "  2"),
                    line("FV ", "       5", "  1"), line("PT ", "     101", "  1"),
                    line("PT ", "     102", "  1")});
@@ -131,9 +139,11 @@ TEST_F(SiblingDocuments, TheSiblingsDocumentsComeFirstAndTheOthersFollowAsTheyWe
 
     // The index files match the new tables, and a transferred document is found by them.
     open_current("26/03");
-    expect_area_indexes(s(), 6, {"rd+nrd+STR(RECNO(),6)", "DTOS(data)+r_p+s_z+rd+nrd+STR(RECNO(),6)"});
-    expect_area_indexes(s(), 5, {"rd+nrd+lp", "DTOS(data)+IIF(r_p=\"P\",\"A\",r_p)+s_z+rd+nrd+lp",
-                                 "DTOS(data)+mag+indeks"});
+    expect_area_indexes(s(), 6,
+                        {"rd+nrd+STR(RECNO(),6)", "DTOS(data)+r_p+s_z+rd+nrd+STR(RECNO(),6)"});
+    expect_area_indexes(s(), 5,
+                        {"rd+nrd+lp", "DTOS(data)+IIF(r_p=\"P\",\"A\",r_p)+s_z+rd+nrd+lp",
+                         "DTOS(data)+mag+indeks"});
     open_current("26/03");
     table::Area& heads = s().areas().area(6);
     ASSERT_TRUE(heads.seek(T("PN " + std::string("     102"))).ok());

@@ -59,7 +59,8 @@ class StockMonths : public UpdateSession {
     std::vector<std::string> codes(const std::string& folder) {
         std::vector<std::string> out;
         const std::string file = folder + "/as.dbf";
-        for (std::uint32_t r = 1; r <= db.records_in(file); ++r) out.push_back(text(file, r, "INDEKS"));
+        for (std::uint32_t r = 1; r <= db.records_in(file); ++r)
+            out.push_back(text(file, r, "INDEKS"));
         return out;
     }
 
@@ -173,10 +174,7 @@ TEST(StockCompaction, IndexRulesOfTheCompaction) {
          {"DESCEND(kod13)+mag+indeks", "indeks+mag"},
          0},
         {"bar codes first", {"KOD13.TXT", "ZIZAR.TXT"}, {"DESCEND(kod13+mag)", "nazwa"}, 0},
-        {"raw materials by warehouse",
-         {"SUR.TXT", "SUR_MAG.TXT"},
-         {"nazwa", "sur+mag+indeks"},
-         3},
+        {"raw materials by warehouse", {"SUR.TXT", "SUR_MAG.TXT"}, {"nazwa", "sur+mag+indeks"}, 3},
         {"raw materials by delivery",
          {"KOD13.TXT", "SUR.TXT"},
          {"DESCEND(kod13)", "nazwa", "mag+sur+DTOS(data_pz)+STR(RECNO(),6)"},

@@ -163,8 +163,8 @@ TEST(UpdatesBesideAnotherStation, AStockTableItHoldsIsNotCompactedAndTheWalkGoes
     for (const char* month : {"26/02", "26/03"}) {
         const std::string file = std::string(month) + "/as.dbf";
         u.db.make_table(file, db::stock_item_fields(db::Site{}));
-        u.write_rows(file, {{{"MAG", T("1")}, {"INDEKS", T("A")}},
-                            {{"MAG", T("1")}, {"INDEKS", T("B")}}});
+        u.write_rows(
+            file, {{{"MAG", T("1")}, {"INDEKS", T("A")}}, {{"MAG", T("1")}, {"INDEKS", T("B")}}});
         auto t = u.db.open_other(file, fs::ShareMode::exclusive);
         ASSERT_TRUE(t && t->go_to(1).ok() && t->set_deleted(true).ok() && t->close().ok());
     }
