@@ -32,12 +32,9 @@ constexpr std::array kSystemNames = {
     "ROZODER_KOD13",
     "KOREKTY_KAM",
     "UZGODNIJ_FV",
-    "RIVO2_REP",
-    "TAMPELUS_AS",
     "WP_NA_WB",
     "CZYSC_SWW",
     "CZYSC_NIP_KRAJ",
-    "RIVO_REP",
 };
 
 template <std::size_t N>

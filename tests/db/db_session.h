@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,12 +27,18 @@ inline constexpr int kTestSeconds = 12 * 3600 + 37;
 
 class DbSession {
   public:
-    DbSession() {
+    // The data directory is the tree's root, or `working_folder` inside it when a test needs
+    // folders beside the data directory (a sibling installation in ..\VAT).
+    explicit DbSession(const std::string& working_folder = "") {
+        if (!working_folder.empty()) {
+            tree_.folder(working_folder);
+            working_ = tree_.path(working_folder);
+        }
         HeadlessParts parts = make_headless_console();
         keys_ = parts.keys;
         auto clock = std::make_unique<FixedClock>(*make_date(2026, 3, 15), kTestSeconds);
         clock_ = clock.get();
-        session_ = std::make_unique<Session>(fs::PathResolver(tree_.root(), tree_.path("local")),
+        session_ = std::make_unique<Session>(fs::PathResolver(working_, tree_.path("local")),
                                              std::move(clock), std::move(parts.console));
     }
 
@@ -39,12 +46,12 @@ class DbSession {
     HeadlessBackend& keys() { return *keys_; }
     FixedClock& clock() { return *clock_; }
     const TestTree& tree() const { return tree_; }
-    std::string path(const std::string& relative) const { return tree_.path(relative); }
+    std::string path(const std::string& relative) const { return working_ + "/" + relative; }
 
     // A table file (relative POSIX name, extension included) with `records` blank records.
     void make_table(const std::string& relative, const std::vector<table::FieldDef>& fields,
                     int records = 0) {
-        tree_.folder(parent_of(relative));
+        std::filesystem::create_directories(path(parent_of(relative)));
         ASSERT_TRUE(table::create_table(path(relative), fields).ok());
         auto t = open_other(relative, fs::ShareMode::exclusive);
         ASSERT_TRUE(t);
@@ -85,6 +92,7 @@ class DbSession {
     }
 
     TestTree tree_;
+    std::string working_ = tree_.root();
     HeadlessBackend* keys_ = nullptr;
     FixedClock* clock_ = nullptr;
     std::unique_ptr<Session> session_;

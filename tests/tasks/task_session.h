@@ -73,7 +73,8 @@ class Writer {
 
 class TaskSession {
   public:
-    TaskSession() {
+    // `working_folder`: see DbSession.
+    explicit TaskSession(const std::string& working_folder = "") : db(working_folder) {
         Session& s = db.s();
         state::create_public_variables(s);
         s.vars().set("HH", Value::text("26\\03"));

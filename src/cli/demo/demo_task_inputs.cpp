@@ -70,6 +70,8 @@ class Inputs {
         if (task == "rep_2_all") return touch("KOD_CN.TXT") && touch("2_ALL.TXT") && warehouse_2();
         if (task == "rep_sww") return touch("REP_SWW.TXT") && dozo_groups();
         if (task == "Mag_3_4") return touch("MAG_3_4.TXT") && warehouses_3_and_4();
+        if (task == "Tampelus_as") return touch("PACK_AS.TXT") && deleted_cards();
+        if (task == "Rivo_REP") return rivo_company() && sibling_documents();
         return fail("no inputs known for " + task);
     }
 
@@ -359,6 +361,52 @@ class Inputs {
                close_all();
     }
 
+    // Cards of warehouse "9" that were deleted and wait to be packed away.
+    bool deleted_cards() {
+        if (!open_stock()) return false;
+        table::Area& a = areas_.area(kStockArea);
+        for (const Item& item : items_) {
+            if (!append(kStockArea, card("9", item, {})) ||
+                !check(a.set_deleted(true), "cannot delete a card")) {
+                return false;
+            }
+        }
+        return close_all();
+    }
+
+    // The company whose documents come in from its VAT installation.
+    bool rivo_company() {
+        table::WorkAreas areas;
+        return check(areas.use(path("firma.dbf"), "firma", fs::ShareMode::exclusive),
+                     "cannot open firma.dbf") &&
+               check(areas.current().set("NODB", text("RIVO HURTOWNIA")), "cannot write NODB") &&
+               check(areas.close_all(), "cannot write firma.dbf");
+    }
+
+    // The sibling VAT installation beside the data directory (..\VAT\YY\MM) with two receipts
+    // "PT " and a sale; this month has a receipt "PN " of its own, which the transfer replaces.
+    bool sibling_documents() {
+        const std::string sibling = "../VAT/" + month_ + "/";
+        stdfs::create_directories(path(sibling));
+        const Item& a = items_[0];
+        const Item& b = items_[1];
+        const db::DocumentTable& dow = *db::document_table("dow");
+        const db::DocumentTable& dowod = *db::document_table("dowod");
+        return deliver(sibling + "DOWOD.DBF", db::table_fields(dowod, site_),
+                       {header("PT ", "     701", "Z", 10 * a.cena_pz),
+                        header("FV ", "     702", "S", 2 * a.cena),
+                        header("PT ", "     703", "Z", 5 * b.cena_pz)}) &&
+               deliver(sibling + "DOW.DBF", db::table_fields(dow, site_),
+                       {line("PT ", "     701", "  1", "Z", "1", a.indeks, 10, a.cena_pz),
+                        line("FV ", "     702", "  1", "S", "1", a.indeks, 2, a.cena),
+                        line("PT ", "     703", "  1", "Z", "1", b.indeks, 5, b.cena_pz)}) &&
+               open_documents() &&
+               append(kHeadersArea, header("PN ", "     601", "Z", 3 * b.cena_pz)) &&
+               append(kLinesArea,
+                      line("PN ", "     601", "  1", "Z", "1", b.indeks, 3, b.cena_pz)) &&
+               close_all();
+    }
+
     std::string dir_;
     JulianDay date_;
     std::string& error_;
@@ -371,9 +419,9 @@ class Inputs {
 }  // namespace
 
 const std::vector<std::string>& demo_task_names() {
-    static const std::vector<std::string> names = {"Rep_Cena",      "Rep_CenaBO", "rep_cenam",
-                                                   "rep_zo_W_zooo", "rep_vat",    "rep_kod_cn",
-                                                   "rep_2_all",     "rep_sww",    "Mag_3_4"};
+    static const std::vector<std::string> names = {
+        "Rep_Cena",  "Rep_CenaBO", "rep_cenam", "rep_zo_W_zooo", "rep_vat", "rep_kod_cn",
+        "rep_2_all", "rep_sww",    "Mag_3_4",   "Tampelus_as",   "Rivo_REP"};
     return names;
 }
 

@@ -1,7 +1,8 @@
 // What an update task needs to run in a demo directory, as a station would find it there: the
-// table another installation delivers (asss.dbf, zooo.dbf, asss_vat.dbf, asss_cn.dbf), the
-// marker file that chooses the task, and the items and documents it works on (cards in other
-// warehouses, opening-balance and warehouse-3 sales documents). `vq5_demo DIR --for NAME`.
+// table another installation delivers (asss.dbf, zooo.dbf, asss_vat.dbf, asss_cn.dbf, the
+// sibling VAT installation's documents in ..\VAT), the marker file that chooses the task, and
+// the items and documents it works on (cards in other warehouses, deleted cards,
+// opening-balance and warehouse-3 sales documents). `vq5_demo DIR --for NAME`.
 #pragma once
 
 #include <optional>

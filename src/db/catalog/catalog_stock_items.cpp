@@ -198,7 +198,7 @@ std::string bar_code_key(const Site& site) {
     return "DESCEND(kod13)";
 }
 
-std::vector<IndexFile> stock_item_indexes(const Site& site) {
+std::vector<IndexFile> stock_item_indexes(const Site& site, const StockIndexRules& rules) {
     std::vector<IndexFile> files = {{"as", "mag+indeks"}};
     int next = 2;
     auto add = [&](std::string key) {
@@ -209,12 +209,21 @@ std::vector<IndexFile> stock_item_indexes(const Site& site) {
     if (site.file("SUR.TXT") && site.has_field("SUR")) {
         add(site.file("SUR_MAG.TXT") ? "sur+mag+indeks" : "mag+sur+DTOS(data_pz)+STR(RECNO(),6)");
     } else if (site.file("AS_GRUPA.TXT") && site.has_field("T_W_O_K")) {
-        add(site.file("DOVUDEV.TXT") ? "t_w_o_k+nazwa+mag+indeks" : "t_w_o_k+mag+indeks");
-        if (site.file("AS_ATEST.TXT")) add("atest+mag+indeks");
+        add(rules.group_by_name && site.file("DOVUDEV.TXT") ? "t_w_o_k+nazwa+mag+indeks"
+                                                            : "t_w_o_k+mag+indeks");
+        if (rules.certificate_order && site.file("AS_ATEST.TXT")) add("atest+mag+indeks");
     } else if (site.file("AS_CENA.TXT")) {
         add("mag+STR(cena2,7,2)");
     }
     return files;
+}
+
+int raw_material_order(const std::vector<IndexFile>& files) {
+    int order = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].key.find("sur+") != std::string::npos) order = static_cast<int>(i + 1);
+    }
+    return order;
 }
 
 }  // namespace vq5::db

@@ -20,9 +20,24 @@ void decide_stock_item_flags(Site& site);
 // The fields of the table for a site whose flags are decided.
 std::vector<table::FieldDef> stock_item_fields(const Site& site);
 
+// Where the index lists of the stock table differ: the session's index rebuild takes all the
+// orders the stations browse by; the compaction of past months builds the group order only as
+// goods group + warehouse + code and leaves the certificate order out.
+struct StockIndexRules {
+    bool group_by_name = true;      // DOVUDEV.TXT sites group by name within a goods group
+    bool certificate_order = true;  // AS_ATEST.TXT sites get a fifth order on ATEST
+};
+
+// The rules of the compaction of past months.
+inline constexpr StockIndexRules kCompactionIndexRules{false, false};
+
 // The index files in their order (order numbers 1..5); which optional ones there are depends
 // on site.table_fields, the fields the table has after its rebuild.
-std::vector<IndexFile> stock_item_indexes(const Site& site);
+std::vector<IndexFile> stock_item_indexes(const Site& site, const StockIndexRules& rules = {});
+
+// The order number (from 1) of the raw-material order in `files`, which the stations browse by
+// supplier (I_SUR); 0 when there is none.
+int raw_material_order(const std::vector<IndexFile>& files);
 
 // The bar-code order of the second index file.
 std::string bar_code_key(const Site& site);

@@ -53,10 +53,8 @@ Site stock_site(Session& s, std::string_view hh) {
 
 // The raw-material order's place in the index list, for the stations that browse by it.
 void note_raw_material_order(Session& s, const std::vector<IndexFile>& files) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (contains(files[i].key, "sur+")) {
-            s.vars().set("I_SUR", Value::number(static_cast<double>(i + 1)));
-        }
+    if (const int order = raw_material_order(files); order > 0) {
+        s.vars().set("I_SUR", Value::number(static_cast<double>(order)));
     }
 }
 

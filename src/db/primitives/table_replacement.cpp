@@ -51,6 +51,47 @@ bool replace_table_taking_in(Session& s, std::string_view table,
     return true;
 }
 
+bool replace_tables(Session& s, const std::vector<TableReplacement>& tables, CallSite site) {
+    const std::optional<int> scratch = s.areas().first_free(kFirstScratchArea, kLastScratchArea);
+    if (!scratch) throw RuntimeError("no free work area among 88 to 98 to replace tables");
+    std::vector<table::Replacement> replacements;
+    std::vector<table::ReplacementFill> fills;
+    for (const TableReplacement& t : tables) {
+        const std::string file = table_file_name(t.table);
+        const fs::Result<std::string> path = s.paths().resolve(file);
+        if (!path)
+            return say_table_fault(
+                s, file, table::make_fault(table::Fault::not_found, file, path.error().message));
+        replacements.push_back({path.value(),
+                                t.fields,
+                                STR2(state::station_number(s.vars())),
+                                *scratch,
+                                t.old_area,
+                                {}});
+        fills.push_back(t.fill);
+    }
+    const table::Status replaced =
+        table::replace_tables(s.areas(), replacements, fills, &s.clock());
+    if (!replaced) {
+        // Name the table the fault is about, as the station knows it.
+        std::string named = tables.empty() ? std::string() : table_file_name(tables.front().table);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const std::string& path = replacements[i].path;
+            const std::string fresh = table::replacement_path(path, replacements[i].own_mark);
+            for (const std::string& f :
+                 {path, fresh, table::memo_path_for(path), table::memo_path_for(fresh)}) {
+                if (replaced.error().file == f) named = table_file_name(tables[i].table);
+            }
+        }
+        return say_table_fault(s, named, replaced.error());
+    }
+    for (const TableReplacement& t : tables) {
+        if (is_traced_table(t.table))
+            write_creation_trace(s, creation_trace_line(s, t.table, site));
+    }
+    return true;
+}
+
 bool replace_by_totals(Session& s, std::string_view table, int area, const table::RecordKey& key,
                        const std::optional<std::vector<std::string>>& sums, CallSite site) {
     table::Area& source = s.areas().area(area);

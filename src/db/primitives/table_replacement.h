@@ -43,6 +43,20 @@ bool replace_table_taking_in(Session& s, std::string_view table,
                              const std::vector<std::string>& taken_in,
                              CallSite site = CallSite::here());
 
+// One table of a set replaced together: as replace_table's arguments.
+struct TableReplacement {
+    std::string table;  // a DOS name without ".dbf"
+    std::vector<table::FieldDef> fields;
+    table::ReplacementFill fill;
+    int old_area = 0;
+};
+
+// Replaces tables that only make sense together (a month's lines and headers) as one: all new
+// tables are written first and take their places in one move. True when all did. False, after
+// say_table_fault named the table that failed, with every old table exactly as it was.
+bool replace_tables(Session& s, const std::vector<TableReplacement>& tables,
+                    CallSite site = CallSite::here());
+
 // Replaces `table` by a copy of the table open in work area `source` (a portable computer's
 // table brought back): its layout and its visible records. The same failures and message as
 // replace_table; the source stays open.

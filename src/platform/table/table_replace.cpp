@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -195,6 +196,84 @@ Status replace_table(WorkAreas& areas, const Replacement& r, const ReplacementFi
     }
     if (fs::Status s = fs::flush_folder(folder); !s) return fs_fault(s.error(), folder);
     if (marked) return remove_taken_in(mark_path(fresh), folder);
+    return {};
+}
+
+Status replace_tables(WorkAreas& areas, const std::vector<Replacement>& replacements,
+                      const std::vector<ReplacementFill>& fills, const Clock* clock) {
+    if (replacements.size() != fills.size()) {
+        return make_fault(Fault::io_error, replacements.empty() ? "" : replacements.front().path,
+                          "a replacement without its fill");
+    }
+    std::vector<std::string> fresh;
+    for (const Replacement& r : replacements) {
+        const std::string path = replacement_path(r.path, r.own_mark);
+        if (exists(path) || exists(memo_path_for(path)) || exists(mark_path(path))) {
+            return make_fault(Fault::in_use, path, "left by an earlier replacement");
+        }
+        fresh.push_back(path);
+    }
+    auto remove_fresh = [&] {
+        for (const std::string& f : fresh) {
+            remove_quietly(f);
+            remove_quietly(memo_path_for(f));
+            remove_quietly(mark_path(f));
+        }
+    };
+    const int caller_area = areas.current_number();
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        Status written = write_fresh(areas, replacements[i], fresh[i], fills[i], clock);
+        areas.select(caller_area);
+        if (!written) {
+            remove_fresh();
+            return written;
+        }
+    }
+    std::vector<std::string> folders;
+    for (const Replacement& r : replacements) {
+        const std::string folder = folder_of(r.path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) {
+        if (fs::Status s = fs::flush_folder(folder); !s) {
+            remove_fresh();
+            return fs_fault(s.error(), folder);
+        }
+    }
+    // Every new table is marked complete before the first rename: a run ended between two
+    // renames is finished by the next one, so the set never stays half old and half new.
+    std::vector<std::pair<std::string, std::string>> moves;
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        const Replacement& r = replacements[i];
+        if (Status s = write_mark(mark_path(fresh[i]), folder_of(r.path), r.taken_in); !s) {
+            remove_fresh();
+            return s;
+        }
+        if (exists(memo_path_for(fresh[i])))
+            moves.emplace_back(memo_path_for(fresh[i]), memo_path_for(r.path));
+        moves.emplace_back(fresh[i], r.path);
+    }
+    for (const Replacement& r : replacements) {
+        if (r.old_area != 0 && areas.area(r.old_area).in_use()) {
+            // Whatever the old table still had pending belongs to the old table, which the new
+            // one was filled from already.
+            (void)areas.close(r.old_area);
+        }
+    }
+    if (fs::Status s = fs::rename_over_at(moves); !s) {
+        // Nothing moved when a file was held elsewhere; a rename the system refused after the
+        // first leaves the marks, and the next maintenance run finishes the set.
+        if (s.error().kind == fs::ErrorKind::in_use) remove_fresh();
+        return fs_fault(s.error(), replacements.front().path);
+    }
+    for (const std::string& folder : folders) {
+        if (fs::Status s = fs::flush_folder(folder); !s) return fs_fault(s.error(), folder);
+    }
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        if (Status s = remove_taken_in(mark_path(fresh[i]), folder_of(replacements[i].path)); !s)
+            return s;
+    }
     return {};
 }
 

@@ -53,6 +53,15 @@ std::string replacement_path(const std::string& path, std::string_view own_mark)
 Status replace_table(WorkAreas& areas, const Replacement& r, const ReplacementFill& fill,
                      const Clock* clock = nullptr);
 
+// Replaces several tables of one folder as one (a month's document lines and headers, which
+// only make sense together): every new table is written, counted and flushed first, each is
+// marked complete, and then all take their places in one move, which a file another station
+// holds stops before anything moved. On any failure before that move every old table stays as
+// it was and nothing is left beside them; a run that ends during the move leaves the marks,
+// and finish_replacements completes the whole set. `fills` go with `replacements` one to one.
+Status replace_tables(WorkAreas& areas, const std::vector<Replacement>& replacements,
+                      const std::vector<ReplacementFill>& fills, const Clock* clock = nullptr);
+
 // What a run that ended during replacements left in a folder.
 struct LeftReplacements {
     std::vector<std::string> finished;    // tables whose complete new pair took its place now

@@ -277,5 +277,87 @@ TEST_F(TableReplace, ARunThatEndedBetweenTheRenamesIsFinishedByTheNext) {
     EXPECT_EQ(t->text("UWAGI"), "nowe uwagi");
 }
 
+// Lines and headers that only make sense together: both new tables are written before either
+// takes its place, so a failure on the second leaves the first as it was too.
+class TablesReplacedTogether : public TableReplace {
+  public:
+    void SetUp() override {
+        TableReplace::SetUp();
+        heads_ = tree_.path("HEADS.DBF");
+        expect_ok(create_table(heads_, {{"NRD", 'C', 8}}, &clock_));
+        auto t = open_table(heads_, fs::ShareMode::exclusive);
+        expect_ok(t->append_blank());
+        testing::put(*t, "NRD", Value::text("1"));
+        expect_ok(t->close());
+    }
+    Replacement heads() const { return Replacement{heads_, {{"NRD", 'C', 8}}, "03", 91, 3, {}}; }
+    void hold_both() {
+        hold_old();
+        areas_.select(3);
+        expect_ok(areas_.use(heads_, "heads", fs::ShareMode::exclusive));
+    }
+    static ReplacementFill two_headers() {
+        return [](Area& fresh) -> Result<std::uint64_t> {
+            for (const char* nrd : {"7", "8"}) {
+                expect_ok(fresh.append_blank());
+                expect_ok(fresh.set("NRD", Value::text(nrd)));
+            }
+            return 2;
+        };
+    }
+    std::string heads_;
+};
+
+TEST_F(TablesReplacedTogether, BothTakeTheirPlacesAndNothingIsLeftBeside) {
+    hold_both();
+    expect_ok(
+        replace_tables(areas_, {replacement(), heads()}, {carry_live(), two_headers()}, &clock_));
+    EXPECT_EQ(files_in(tree_.root()),
+              (std::vector<std::string>{"HEADS.DBF", "ITEMS.DBF", "ITEMS.DBT"}));
+    EXPECT_EQ(open_table(path_)->record_count().value(), 2u);
+    EXPECT_EQ(open_table(heads_)->record_count().value(), 2u);
+    EXPECT_FALSE(areas_.area(kOldArea).in_use());
+    EXPECT_FALSE(areas_.area(3).in_use());
+}
+
+TEST_F(TablesReplacedTogether, AFailureOnEitherLeavesBothAsTheyWere) {
+    const std::string before =
+        bytes_of(path_) + bytes_of(tree_.path("ITEMS.DBT")) + bytes_of(heads_);
+    std::optional<fs::SharedFile> other_station;
+    const struct {
+        const char* what;
+        Fault fault;
+        bool second_held;
+        ReplacementFill second;
+    } cases[] = {
+        {"the second fill fails", Fault::corrupt, false,
+         [](Area&) -> Result<std::uint64_t> {
+             return make_fault(Fault::corrupt, "HEADS.DBF", "record 1 cannot be read");
+         }},
+        {"another station holds the second table", Fault::in_use, true, two_headers()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.second_held) {
+            hold_old();
+            other_station.emplace(
+                fs::SharedFile::open(heads_, fs::ShareMode::shared, fs::Access::read_only).value());
+            areas_.select(3);
+            expect_ok(areas_.use(heads_, "heads", fs::ShareMode::shared));
+        } else {
+            hold_both();
+        }
+        const Status s =
+            replace_tables(areas_, {replacement(), heads()}, {carry_live(), c.second}, &clock_);
+        ASSERT_FALSE(s);
+        EXPECT_EQ(s.error().kind, c.fault) << s.error().message();
+        EXPECT_EQ(bytes_of(path_) + bytes_of(tree_.path("ITEMS.DBT")) + bytes_of(heads_), before);
+        EXPECT_EQ(files_in(tree_.root()),
+                  (std::vector<std::string>{"HEADS.DBF", "ITEMS.DBF", "ITEMS.DBT"}));
+        (void)areas_.close_all();
+        other_station.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vq5::table

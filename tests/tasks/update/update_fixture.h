@@ -41,7 +41,9 @@ class UpdateSession : public TaskSession {
   public:
     static constexpr const char* kMonth = "26/03";
 
-    UpdateSession() { s().vars().set("HH", Value::text("26\\03")); }
+    explicit UpdateSession(const std::string& working_folder = "") : TaskSession(working_folder) {
+        s().vars().set("HH", Value::text("26\\03"));
+    }
 
     // The month's stock items in area 2 under `as`, on order 1 (mag+indeks), as the start-up
     // open leaves them; marker files in `site` add fields (KOD_CN.TXT: KOD_CN).

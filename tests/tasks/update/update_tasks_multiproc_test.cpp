@@ -1,7 +1,8 @@
 // Update tasks while another station, a process of its own, works on the same directory: an
 // item or customer it holds locked keeps every byte while all the others change (and REP_CENAM
 // counts it all the same, as the system always did); a delivered table it has open is left
-// alone with "Problem z ..." and no table changes.
+// alone with "Problem z ..." and no table changes; a month's stock table it has open is not
+// compacted while the other months are.
 #include <gtest/gtest.h>
 
 #include "support/other_station.h"
@@ -114,6 +115,30 @@ TEST(UpdatesBesideAnotherStation, ADeliveryItHasOpenIsLeftAlone) {
         EXPECT_EQ(u.standing(), std::string("Problem z ") + c.file) << c.task;
         EXPECT_TRUE(tables(u, c.file) == before) << c.task << ": a table changed";
     }
+}
+
+TEST(UpdatesBesideAnotherStation, AStockTableItHoldsIsNotCompactedAndTheWalkGoesOn) {
+    UpdateSession u;
+    u.company("HURTOWNIA");
+    for (const char* month : {"26/02", "26/03"}) {
+        const std::string file = std::string(month) + "/as.dbf";
+        u.db.make_table(file, db::stock_item_fields(db::Site{}));
+        u.write_rows(
+            file, {{{"MAG", T("1")}, {"INDEKS", T("A")}}, {{"MAG", T("1")}, {"INDEKS", T("B")}}});
+        auto t = u.db.open_other(file, fs::ShareMode::exclusive);
+        ASSERT_TRUE(t && t->go_to(1).ok() && t->set_deleted(true).ok() && t->close().ok());
+    }
+    const std::string february = u.bytes_of({"26/02/as.dbf"});
+    {
+        OtherStation other(u.db.path("26/02/as.dbf"), 0);
+        Args period{Value::date(*make_date(2026, 2, 1)), Value::date(*make_date(2026, 3, 31))};
+        EXPECT_TRUE(u.s().call("MIESIACE_AS", period).as_logical());
+        EXPECT_EQ(u.standing(), "Problem z 26\\02\\as");
+    }
+    EXPECT_EQ(u.bytes_of({"26/02/as.dbf"}), february);
+    EXPECT_FALSE(u.exists("26\\02\\as.ntx"));
+    EXPECT_EQ(u.db.records_in("26/03/as.dbf"), 1u);
+    EXPECT_EQ(u.text("26/03/as.dbf", 1, "INDEKS"), "B");
 }
 
 }  // namespace
