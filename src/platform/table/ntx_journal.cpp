@@ -25,6 +25,11 @@ NtxJournal::NtxJournal(std::string index_path, bool read_only, const NtxWriteHoo
 // holds only the files other programs know.
 NtxJournal::~NtxJournal() {
     if (fd_ < 0) return;
+    // Our read lock goes first: two writers closing at once, each turning its own read lock
+    // into a write lock, would each be refused by the other's and both leave the file behind.
+    // Given up first, the lock is had by exactly one of them (or by neither while a third
+    // station still has the index open, and that one removes the file when it closes).
+    fs::ofd_unlock(fd_, kPresenceOffset, 1);
     if (!read_only_ && fs::try_ofd_lock(fd_, kPresenceOffset, 1, fs::LockKind::write)) {
         Result<bool> live_now = live();
         if (live_now.ok() && !live_now.value()) ::unlink(path_.c_str());
