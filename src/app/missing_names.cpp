@@ -25,18 +25,9 @@ constexpr std::array kSystemNames = {
     "JPK_VAT",
     "REJ_FVCDN",
     "CZYT_ROB0",
-    // start-up, maintenance and sign-off steps
-    "SCAL_ZO_ZD",
-    "TOTAL_ALT_F2",
     // tasks of the dispatch table
-    "ROZODER_KOD13",
-    "KOREKTY_KAM",
-    "UZGODNIJ_FV",
     "RIVO2_REP",
     "TAMPELUS_AS",
-    "WP_NA_WB",
-    "CZYSC_SWW",
-    "CZYSC_NIP_KRAJ",
     "RIVO_REP",
     // tasks only the first argument names
     "KOREKTA_AS",

@@ -5,6 +5,7 @@
 #include "repair/recompute/line_pass.h"
 #include "repair/recompute/price_rules.h"
 #include "repair/recompute/skok.h"
+#include "repair/tasks/repair_tasks.h"
 #include "ui/message_window.h"
 
 namespace vq5::repair {
@@ -40,6 +41,9 @@ void register_procedures(Procedures& procedures) {
         return Value::logical(recompute::SKOK(s, key.is_text() ? key.as_text() : std::string()));
     });
     procedures.add("DRENO_SD", [](Session& s, Args&) { return Value::logical(dreno_sd_by_name(s)); });
+    // The repair tasks: supplier merge and turnover totals, invoice totals, correction
+    // register, field repairs.
+    tasks::register_repair_tasks(procedures);
 }
 
 }  // namespace vq5::repair
