@@ -150,7 +150,7 @@ void TOTAL_ALT_F2(Session& s) {
     }
     if (run.left_out > 0) {
         ui::OKNO_(s.console(),
-                  "Bez uzgodnienia (zajete): " + count_text(run.left_out) + " kontrahentow",
+                  "Nie uzgodnilem " + count_text(run.left_out) + " kontrahentow (zajeci)",
                   Value::number(3));
     }
     (void)db::tell_write_faults(s);
