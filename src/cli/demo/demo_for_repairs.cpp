@@ -80,7 +80,9 @@ bool irish_codes(const std::string& dir, JulianDay date, std::string& error) {
     return touch(stdfs::path(dir) / "NIP_KRAJ.---", error) &&
            change_customers(
                dir, date, 3,
-               [&codes](table::Area& zo, int n) { return zo.set("NIP_KRAJ", Value::text(codes[n])); },
+               [&codes](table::Area& zo, int n) {
+                   return zo.set("NIP_KRAJ", Value::text(codes[n]));
+               },
                error);
 }
 
@@ -106,7 +108,8 @@ bool item_codes(const std::string& dir, JulianDay date, std::string& error) {
     const std::string month = month_dir(dir, date);
     std::vector<Record> items;
     if (!read_records(month + "as.dbf", items, error)) return false;
-    for (std::size_t i = 0; i < items.size() && i < 4; ++i) items[i]["SWW"] = Value::text("15.81.11");
+    for (std::size_t i = 0; i < items.size() && i < 4; ++i)
+        items[i]["SWW"] = Value::text("15.81.11");
     db::Site site = demo_site(date);
     db::decide_stock_item_flags(site);
     return touch(stdfs::path(dir) / "SWW.---", error) &&
@@ -114,23 +117,19 @@ bool item_codes(const std::string& dir, JulianDay date, std::string& error) {
                        db::stock_item_indexes(site), error);
 }
 
-// Items with bar codes (KOD13.TXT): the first three of warehouse 2 carry one, and warehouse 3
-// holds the same items without, which ROZODER.K13 gives them.
+// Items with bar codes (KOD13.TXT): the first three items get a card in warehouse 2 that carries
+// one, which ROZODER.K13 gives to their cards in the other warehouses.
 bool bar_codes(const std::string& dir, JulianDay date, std::string& error) {
     const std::string month = month_dir(dir, date);
     std::vector<Record> items;
     if (!read_records(month + "as.dbf", items, error)) return false;
     std::vector<Record> copies;
-    int coded = 0;
-    for (Record& item : items) {
-        if (coded == 3 || !begins_with(item["MAG"].as_text(), "2")) continue;
-        item["KOD13"] = Value::text("590123412345" + std::to_string(coded));
-        Record copy = item;
-        copy["MAG"] = Value::text("3");
-        copy["KOD13"] = Value::text("");
+    for (std::size_t i = 0; i < items.size() && i < 3; ++i) {
+        Record copy = items[i];
+        copy["MAG"] = Value::text("2");
+        copy["KOD13"] = Value::text("590123412345" + std::to_string(i));
         copy["ILOSC"] = Value::number(0, 3);
         copies.push_back(copy);
-        ++coded;
     }
     items.insert(items.end(), copies.begin(), copies.end());
     db::Site site = demo_site(date);
@@ -189,7 +188,7 @@ bool marker(const std::string& dir, const char* name, std::string& error) {
 const std::vector<DemoTask>& demo_repair_tasks() {
     static const std::vector<DemoTask> tasks = {
         {"Rozoder_KOD13",
-         "the next start gives warehouse 3 the bar codes of warehouse 2 (ROZODER.K13 stays)"},
+         "the next start gives items the bar codes of their warehouse 2 cards (ROZODER.K13 stays)"},
         {"Korekty_KAM", "the next start registers the month's sales corrections in KOREKTY\\"},
         {"Uzgodnij_FV",
          "the next start repairs VAT of FV invoices up to 16.03.2021 (make it --date 2021-03-16)"},

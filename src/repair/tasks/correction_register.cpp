@@ -74,7 +74,8 @@ bool lock_register(Session& s, table::Table& t) {
 
 CorrectionReference read_correction_text(std::string_view text, std::string_view own_type) {
     CorrectionReference ref;
-    std::string number = pad_right(text.substr(0, std::min(text.size(), kNumberWidth)), kNumberWidth);
+    std::string number =
+        pad_right(text.substr(0, std::min(text.size(), kNumberWidth)), kNumberWidth);
     const std::string lead_off = ltrim(text);
     if (!lead_off.empty() && lead_off[0] >= '0' && lead_off[0] <= '9') {
         std::string collected;
@@ -87,7 +88,8 @@ CorrectionReference read_correction_text(std::string_view text, std::string_view
     const char first = text.empty() ? ' ' : text[0];
     const bool names_type = first == 'F' || first == 'R' || first == 'S';
     if (VAL(number).as_number() > 0 && !names_type) {
-        ref.type = pad_right(own_type.substr(0, std::min<std::size_t>(own_type.size(), 2)), 2) + " ";
+        ref.type =
+            pad_right(own_type.substr(0, std::min<std::size_t>(own_type.size(), 2)), 2) + " ";
         ref.number = formed(number);
     } else if (names_type) {
         ref.type = std::string(text.substr(0, std::min<std::size_t>(text.size(), 3)));
@@ -132,8 +134,7 @@ bool REP_KOREKTA(Session& s) {
     return true;
 }
 
-bool BYLA_KOREKTA(Session& s, const std::string& type, const std::string& number,
-                  JulianDay date) {
+bool BYLA_KOREKTA(Session& s, const std::string& type, const std::string& number, JulianDay date) {
     KeepCurrentArea keep(s);
     table::Area& korek = s.areas().area(kRegisterArea);
     if (!korek.in_use()) return true;
@@ -143,12 +144,14 @@ bool BYLA_KOREKTA(Session& s, const std::string& type, const std::string& number
     // what other stations appended before the lock counts
     (void)korek.table().refresh_count();
     const JulianDay own_date = db::var_date(s, "M_DATA");
-    const std::string key = pad_right(type, 3) + pad_right(number, kNumberWidth) + format_yyyymmdd(date);
+    const std::string key =
+        pad_right(type, 3) + pad_right(number, kNumberWidth) + format_yyyymmdd(date);
     bool registered = false;
     db::seek(s, kRegisterArea, key);
-    for (; !korek.eof() && !registered; (void)korek.skip()) {
+    for (bool ok = true; ok && !korek.eof() && !registered; ok = moved(s, korek, korek.skip())) {
         if (db::text(korek, "RD") + db::text(korek, "NRD") +
-                format_yyyymmdd(db::date(korek, "DATA")) != key) {
+                format_yyyymmdd(db::date(korek, "DATA")) !=
+            key) {
             break;
         }
         registered = db::date(korek, "DATA_") == own_date;
@@ -179,7 +182,8 @@ bool KOREKTY_KAM(Session& s) {
     if (dowod.in_use()) {
         // moves only: record order, as the corrections were written
         (void)dowod.set_order(0);
-        for ((void)dowod.go_top(); !dowod.eof(); (void)dowod.skip()) {
+        for (bool ok = moved(s, dowod, dowod.go_top()); ok && !dowod.eof();
+             ok = moved(s, dowod, dowod.skip())) {
             if (db::text(dowod, "R_P") + db::text(dowod, "S_Z") != "KS") continue;
             for (const char* f : {"RD", "NRD", "DATA", "ODB", "ODBIORCA"}) {
                 s.vars().set(std::string("M_") + f, dowod.table().get(f));

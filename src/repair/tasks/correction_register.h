@@ -34,8 +34,7 @@ bool REP_KOREKTA(Session& s);
 // Adds the register entry of the current correction under `type` + `number` + `date` unless
 // it is there. The look-up and the append are made under the register's table lock, so two
 // stations never register one correction twice. True.
-bool BYLA_KOREKTA(Session& s, const std::string& type, const std::string& number,
-                  JulianDay date);
+bool BYLA_KOREKTA(Session& s, const std::string& type, const std::string& number, JulianDay date);
 
 // The task: false when the register table is missing (no message) or cannot be opened
 // ("Problem z KOREKTY\KOREK_22.DBF"); otherwise every "KS" header of dowod registered, and true.

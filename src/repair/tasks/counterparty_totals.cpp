@@ -67,7 +67,7 @@ std::set<std::uint32_t> OBWN_OBMA_W0(Session& s, int area) {
     table::Area& a = s.areas().area(area);
     if (!a.in_use()) return kept;
     // a table that cannot be read further is told with the write faults at the end
-    for ((void)a.go_top(); !a.eof(); (void)a.skip()) {
+    for (bool ok = moved(s, a, a.go_top()); ok && !a.eof(); ok = moved(s, a, a.skip())) {
         if (!write_locked(s, area, kMassLock, [](table::Area& r) {
                 db::put_number(r, "OBWN", 0);
                 db::put_number(r, "OBMA", 0);
@@ -122,18 +122,18 @@ void TOTAL_ALT_F2(Session& s) {
     if (ledger.in_use()) {
         const int former = ledger.order();
         // Without its order 2 the ledger is walked as it stands: a counterparty then gets its
-        // sums in several groups, which add up the same.
-        // (moves only: the walk below reads what it finds)
+        // sums in several groups, which add up the same. (A change of order moves nothing.)
         if (ledger.index_count() >= 2) (void)ledger.set_order(2);
-        (void)ledger.go_top();
+        bool ok = moved(s, ledger, ledger.go_top());
         GroupSums group;
-        if (!ledger.eof()) group.key = group_key(ledger);
-        while (!ledger.eof()) {
+        if (ok && !ledger.eof()) group.key = group_key(ledger);
+        while (ok && !ledger.eof()) {
             if (blank(db::text(ledger, "ODB"))) {
-                // an entry nobody owes or is owed: it goes, and a locked one still adds nothing
+                // An entry nobody owes or is owed: it goes, and a locked one still adds nothing.
+                // A failed write stays kept by the table and is told at the end.
                 (void)write_locked(s, kSettlementArea, kMassLock,
                                    [](table::Area& r) { (void)r.set_deleted(true); });
-                (void)ledger.skip();
+                ok = moved(s, ledger, ledger.skip());
                 continue;
             }
             const std::string key = group_key(ledger);
@@ -142,9 +142,10 @@ void TOTAL_ALT_F2(Session& s) {
                 group = GroupSums{key};
             }
             add_entry(ledger, group);
-            (void)ledger.skip();
+            ok = moved(s, ledger, ledger.skip());
         }
-        KTO_OBWN(s, group, run);
+        // a ledger that could not be read to its end has been named; its last group is not whole
+        if (ok) KTO_OBWN(s, group, run);
         (void)ledger.set_order(former);
         (void)ledger.go_top();
     }

@@ -34,7 +34,7 @@ long change_each(Session& s, int area, const std::function<bool(const table::Are
     // a table that cannot be read further is told with the write faults.
     const int former = a.order();
     (void)a.set_order(0);
-    for ((void)a.go_top(); !a.eof(); (void)a.skip()) {
+    for (bool ok = moved(s, a, a.go_top()); ok && !a.eof(); ok = moved(s, a, a.skip())) {
         if (wanted(a) && write_locked(s, area, kLock, change)) ++changed;
     }
     (void)a.set_order(former);
@@ -56,7 +56,8 @@ bool copy_warehouse_2(Session& s) {
     const table::ReplacementFill fill = [&](table::Area& fresh) -> table::Result<std::uint64_t> {
         const table::Result<std::uint64_t> meant = table::count_records(as, with_code);
         if (!meant) return meant.error();
-        const table::Result<table::AppendCounts> appended = table::append_from(fresh, as, with_code);
+        const table::Result<table::AppendCounts> appended =
+            table::append_from(fresh, as, with_code);
         if (!appended) return appended.error();
         return meant.value();
     };
@@ -96,7 +97,7 @@ bool ROZODER_KOD13(Session& s) {
     long changed = 0;
     long not_changed = 0;
     long without_code = 0;
-    for ((void)as.go_top(); !as.eof(); (void)as.skip()) {
+    for (bool ok = moved(s, as, as.go_top()); ok && !as.eof(); ok = moved(s, as, as.skip())) {
         if (begins_with(db::text(as, "MAG"), "2")) {
             if (blank(db::text(as, "KOD13"))) ++without_code;
             continue;
@@ -107,7 +108,8 @@ bool ROZODER_KOD13(Session& s) {
         }
         const Value code = copy.table().get("KOD13");
         // counted as changed also when another station held the item, as it always was
-        (void)write_locked(s, kStockArea, kLock, [&code](table::Area& r) { db::put(r, "KOD13", code); });
+        (void)write_locked(s, kStockArea, kLock,
+                           [&code](table::Area& r) { db::put(r, "KOD13", code); });
         ++changed;
     }
     // the copy was only read

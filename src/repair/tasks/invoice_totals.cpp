@@ -45,8 +45,9 @@ void repair_lines(Session& s, Invoice& inv) {
     table::Area& dow = s.areas().area(kLineArea);
     if (!dow.in_use()) return;
     db::seek(s, kLineArea, inv.rd_nrd);
-    for (; !dow.eof() && db::text(dow, "RD") + db::text(dow, "NRD") == inv.rd_nrd;
-         (void)dow.skip()) {
+    for (bool ok = true;
+         ok && !dow.eof() && db::text(dow, "RD") + db::text(dow, "NRD") == inv.rd_nrd;
+         ok = moved(s, dow, dow.skip())) {
         // a line another station holds counts with the PODATEK it has
         (void)write_locked(s, kLineArea, kSingleAttempt, [](table::Area& r) {
             const double rate = VAL(db::text(r, "PODATEK0")).as_number();
@@ -73,7 +74,8 @@ bool find_receivable(Session& s, const Invoice& inv) {
     table::Area& fa = s.areas().area(kSettlementArea);
     if (!fa.in_use()) return false;
     db::seek(s, kSettlementArea, inv.rd_nrd);
-    for (; !fa.eof() && db::text(fa, "RD") + db::text(fa, "NRD") == inv.rd_nrd; (void)fa.skip()) {
+    for (bool ok = true; ok && !fa.eof() && db::text(fa, "RD") + db::text(fa, "NRD") == inv.rd_nrd;
+         ok = moved(s, fa, fa.skip())) {
         if (same_month(db::date(fa, "DATA"), inv.data) && differs(db::text(fa, "MAG"), "0")) {
             return true;
         }
@@ -113,7 +115,8 @@ void UZGODNIJ_FV(Session& s) {
     KeepCurrentArea keep(s);
     table::Area& dowod = s.areas().area(kHeaderArea);
     if (!dowod.in_use()) return;
-    for ((void)dowod.go_top(); !dowod.eof(); (void)dowod.skip()) {
+    for (bool ok = moved(s, dowod, dowod.go_top()); ok && !dowod.eof();
+         ok = moved(s, dowod, dowod.skip())) {
         const JulianDay data = db::date(dowod, "DATA");
         if (db::text(dowod, "RD") != "FV " || data > last_repaired_day()) continue;
         Invoice inv;

@@ -1,5 +1,6 @@
 #include "repair/tasks/repair_areas.h"
 
+#include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "platform/runtime/number_text.h"
 
@@ -16,6 +17,11 @@ bool write_locked(Session& s, int area, double seconds,
     write(a);
     const bool unlocked = a.table().unlock().ok();
     return unlocked && !a.table().write_fault();
+}
+
+bool moved(Session& s, const table::Area& a, const table::Status& status) {
+    if (status.ok()) return true;
+    return db::say_table_fault(s, a.table(), status.error());
 }
 
 std::string count_text(long count, int width) {

@@ -44,6 +44,11 @@ inline constexpr double kSingleAttempt = -1;
 bool write_locked(Session& s, int area, double seconds,
                   const std::function<void(table::Area&)>& write);
 
+// A move of a walk: true when it went; otherwise the station is told which table could not be
+// read further (a damaged index or record) and the walk stops there, instead of standing on one
+// record for ever.
+bool moved(Session& s, const table::Area& a, const table::Status& status);
+
 // A number of a closing message as the system writes it: right-aligned in `width` characters
 // (0: without leading blanks).
 std::string count_text(long count, int width = 0);

@@ -35,7 +35,7 @@ void KTO_WITH_D(Session& s, int area) {
     const int former = a.order();
     // moves only: record order, so that the changed key does not move the walk
     (void)a.set_order(0);
-    for ((void)a.go_top(); !a.eof(); (void)a.skip()) {
+    for (bool ok = moved(s, a, a.go_top()); ok && !a.eof(); ok = moved(s, a, a.skip())) {
         if (!begins_with(db::text(a, "KTO"), "D")) continue;
         // a record another station holds keeps its kind; the run may be repeated
         (void)write_locked(s, area, kLock, [](table::Area& r) { db::put_text(r, "KTO", "O"); });
@@ -52,7 +52,8 @@ void SCAL_ZO_ZD(Session& s) {
     table::Area& suppliers = s.areas().area(kSupplierArea);
     table::Area& customers = s.areas().area(kCustomerArea);
     if (suppliers.in_use() && customers.in_use()) {
-        for ((void)suppliers.go_top(); !suppliers.eof(); (void)suppliers.skip()) {
+        for (bool ok = moved(s, suppliers, suppliers.go_top()); ok && !suppliers.eof();
+             ok = moved(s, suppliers, suppliers.skip())) {
             if (db::seek(s, kCustomerArea, db::text(suppliers, "ODB"))) continue;
             s.areas().select(kCustomerArea);
             if (!db::ADD_REC(s, kAppend)) continue;

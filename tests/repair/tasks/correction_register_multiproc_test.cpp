@@ -24,7 +24,8 @@ constexpr int kCorrections = 60;
 int station_run(const std::string& root) {
     HeadlessParts parts = make_headless_console();
     Session s(fs::PathResolver(root, root + "/local"),
-              std::make_unique<FixedClock>(*make_date(2026, 3, 15), 43200), std::move(parts.console));
+              std::make_unique<FixedClock>(*make_date(2026, 3, 15), 43200),
+              std::move(parts.console));
     state::create_public_variables(s);
     s.areas().select(6);
     if (!db::NET_USE(s, "26\\03\\dowod", "dowod", false, 1)) return 2;
@@ -36,16 +37,22 @@ int station_run(const std::string& root) {
 
 TEST(CorrectionRegisterBesideAnotherStation, EachCorrectionRegisteredOnce) {
     RepairMonth m;
-    m.db.make_table("KOREKTY/KOREK_22.DBF",
-                    {{"RD", 'C', 3}, {"NRD", 'C', 8}, {"DATA", 'D', 8}, {"ODB", 'C', 8},
-                     {"RD_", 'C', 3}, {"NRD_", 'C', 8}, {"DATA_", 'D', 8}, {"ODB_", 'C', 8}});
+    m.db.make_table("KOREKTY/KOREK_22.DBF", {{"RD", 'C', 3},
+                                             {"NRD", 'C', 8},
+                                             {"DATA", 'D', 8},
+                                             {"ODB", 'C', 8},
+                                             {"RD_", 'C', 3},
+                                             {"NRD_", 'C', 8},
+                                             {"DATA_", 'D', 8},
+                                             {"ODB_", 'C', 8}});
     {
         table::WorkAreas areas;
-        ASSERT_TRUE(areas.use(m.db.path("KOREKTY/KOREK_22.DBF"), "korek", fs::ShareMode::exclusive).ok());
-        ASSERT_TRUE(areas.current()
-                        .create_index(m.db.path("KOREKTY/KOREK_22.NTX"),
-                                      "rd+nrd+DTOS(data)+STR(RECNO(),4)")
-                        .ok());
+        ASSERT_TRUE(
+            areas.use(m.db.path("KOREKTY/KOREK_22.DBF"), "korek", fs::ShareMode::exclusive).ok());
+        ASSERT_TRUE(
+            areas.current()
+                .create_index(m.db.path("KOREKTY/KOREK_22.NTX"), "rd+nrd+DTOS(data)+STR(RECNO(),4)")
+                .ok());
     }
     for (int i = 1; i <= kCorrections; ++i) {
         m.add(kHeaders, {{"R_P", T("K")},

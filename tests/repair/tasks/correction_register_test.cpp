@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fs/file_ops.h"
 #include "db/primitives/area_fields.h"
+#include "platform/fs/file_ops.h"
 #include "repair_month.h"
 
 namespace vq5::repair::tasks {
@@ -18,8 +18,8 @@ using namespace testing;
 const std::string kRegisterFile = "KOREKTY/KOREK_22.DBF";
 
 std::vector<table::FieldDef> register_fields() {
-    return {{"RD", 'C', 3},   {"NRD", 'C', 8},  {"DATA", 'D', 8},  {"ODB", 'C', 8},
-            {"RD_", 'C', 3},  {"NRD_", 'C', 8}, {"DATA_", 'D', 8}, {"ODB_", 'C', 8}};
+    return {{"RD", 'C', 3},  {"NRD", 'C', 8},  {"DATA", 'D', 8},  {"ODB", 'C', 8},
+            {"RD_", 'C', 3}, {"NRD_", 'C', 8}, {"DATA_", 'D', 8}, {"ODB_", 'C', 8}};
 }
 
 TEST(CorrectionText, NamesTheCorrectedDocument) {
@@ -96,8 +96,11 @@ TEST(CorrectionRegister, EveryCorrectionOnceWithItsMessages) {
     EXPECT_EQ(m.entries(), expected) << "two corrections of one day naming one document: one";
     EXPECT_TRUE(m.db.tree().exists("KOREKTY/KOREK_22.NTX")) << "the index is made when missing";
     const std::vector<std::string> messages = {
-        "FK 123/2020 03.03.2026", "FV      789 04.03.2026", "FV      789 04.03.2026",
-        "pomijam Zwrot to 05.03.2026", "1",
+        "FK 123/2020 03.03.2026",
+        "FV      789 04.03.2026",
+        "FV      789 04.03.2026",
+        "pomijam Zwrot to 05.03.2026",
+        "1",
     };
     EXPECT_EQ(m.messages(), messages);
     EXPECT_FALSE(m.s().areas().area(66).in_use());

@@ -90,7 +90,8 @@ TEST(QuotedWpToWb, OnlyTheFirstQuotedFormAndTheTextKeepsItsLength) {
     EXPECT_EQ(m.text(kCustomers, none, "BODB"), "");
     EXPECT_TRUE(m.showed("Zmienilem \"WP\" na \"WB\" w    1 pozycjach"));
     m.run("WP_NA_WB");
-    EXPECT_EQ(m.text(kCustomers, twice, "BODB"), "\"WB\" i \"WB\"") << "the next run takes the next";
+    EXPECT_EQ(m.text(kCustomers, twice, "BODB"), "\"WB\" i \"WB\"")
+        << "the next run takes the next";
     m.run("WP_NA_WB");
     EXPECT_EQ(m.messages().back(), "Zmienilem \"WP\" na \"WB\" w    0 pozycjach");
 }

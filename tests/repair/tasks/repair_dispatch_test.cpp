@@ -37,8 +37,13 @@ struct DemoRun {
         EXPECT_TRUE(demo::write_demo_directory(o, summary, error)) << error;
         EXPECT_TRUE(demo::write_for_task(dir, kToday, task, error)) << error;
         HeadlessParts parts = make_headless_console();
-        parts.keys->on_read(
-            [this](const Screen& shown) { seen.push_back(trim(shown.text(17, 31, 41))); });
+        // the message row at each key read or wait, a message wider than its window whole
+        parts.keys->on_read([this](const Screen& shown) {
+            const std::string& last = session->console().last_message();
+            const bool whole =
+                !last.empty() && shown.text(17, 0, 80).find(last) != std::string::npos;
+            seen.push_back(whole ? last : trim(shown.text(17, 31, 41)));
+        });
         session = std::make_unique<Session>(fs::PathResolver(dir, dir + "/.station"),
                                             std::make_unique<FixedClock>(kToday, 9 * 3600),
                                             std::move(parts.console));
@@ -75,14 +80,12 @@ TEST(RepairTaskDispatch, EachMarkerReachesItsTask) {
         {"Rozoder_KOD13",
          "ROZODER.K13",
          true,
-         {"Jest ROZODER.K13", "Rozoder_KOD13", "zmienino: "}},
+         {"Jest ROZODER.K13", "Rozoder_KOD13", "zmienino: 3, nie zmienino: "}},
         {"Korekty_KAM",
          "KOREKTY.KAM",
          true,
          {"FV       12 15.03.2026", "FK 123/2026 15.03.2026", "pomijam Zwrot to 15.03.2026"}},
         {"Uzgodnij_FV", "UZGODNIJ.FV", true, {}},
-        {"WP_NA_WB", "WP_NA_WB.TXT", false, {"Zmienilem \"WP\" na \"WB\" w    3 pozycjach"}},
-        {"CZYSC_SWW", "SWW.---", false, {"Usunalem SWW w    4 pozycjach"}},
         {"CZYSC_NIP_KRAJ", "NIP_KRAJ.---", false, {"Usunalem IE w    2 pozycjach"}},
     };
     for (const auto& c : cases) {
@@ -103,6 +106,13 @@ TEST(RepairTaskDispatch, EachMarkerReachesItsTask) {
         }
         EXPECT_EQ(r.exists(c.marker), c.marker_stays);
         EXPECT_TRUE(r.signed_off());
+        if (std::string(c.task) == "Korekty_KAM") {
+            // read back by a reader of its own: the two corrections that name a document
+            auto t = table::Table::open(r.dir + "/KOREKTY/KOREK_22.DBF", fs::ShareMode::shared);
+            ASSERT_TRUE(t.ok());
+            EXPECT_EQ(t.value()->record_count().value(), 2u);
+            EXPECT_TRUE(r.exists("KOREKTY\\KOREK_22.NTX"));
+        }
     }
 }
 

@@ -40,7 +40,7 @@ inline Value D(int day, int month = 3, int year = 2026) {
 // Work areas and files of the month.
 struct MonthTable {
     int area;
-    const char* name;   // file and alias
+    const char* name;  // file and alias
     const char* alias;
 };
 inline constexpr MonthTable kItems{2, "as", "as"};
@@ -53,8 +53,8 @@ inline constexpr MonthTable kTypes{9, "slow", "slow"};
 inline constexpr MonthTable kSuppliers{103, "zd", "zd"};
 inline constexpr MonthTable kEmployees{104, "zp", "zp"};
 inline constexpr MonthTable kCostPartners{203, "zf", "zf"};
-inline constexpr MonthTable kMonthTables[] = {kItems,  kCustomers, kLines,     kHeaders,
-                                              kLedger, kJournal,   kTypes,     kSuppliers,
+inline constexpr MonthTable kMonthTables[] = {kItems,     kCustomers,   kLines, kHeaders,
+                                              kLedger,    kJournal,     kTypes, kSuppliers,
                                               kEmployees, kCostPartners};
 
 class RepairMonth {
@@ -70,7 +70,14 @@ class RepairMonth {
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         open_month();
-        seen_ = &db.watch_message_row();
+        // The message row at each key read or wait; a message wider than the window (the bar
+        // code count) is read whole.
+        db.keys().on_read([this](const Screen& shown) {
+            const std::string& last = db.s().console().last_message();
+            const bool whole =
+                !last.empty() && shown.text(17, 0, 80).find(last) != std::string::npos;
+            seen_.push_back(whole ? last : trim(shown.text(17, 31, 41)));
+        });
     }
 
     Session& s() { return db.s(); }
@@ -125,9 +132,9 @@ class RepairMonth {
     // Calls a procedure by the name the dispatcher or the maintenance run uses.
     Value run(const std::string& name) { return s().call(name); }
 
-    const std::vector<std::string>& messages() const { return *seen_; }
+    const std::vector<std::string>& messages() const { return seen_; }
     bool showed(const std::string& text) const {
-        for (const std::string& m : *seen_)
+        for (const std::string& m : seen_)
             if (m == text) return true;
         return false;
     }
@@ -187,7 +194,7 @@ class RepairMonth {
         ses.areas().select(1);
     }
 
-    std::vector<std::string>* seen_ = nullptr;
+    std::vector<std::string> seen_;
 };
 
 // Another station holding one record of a table locked (or the whole file with recno 0) for

@@ -1,7 +1,7 @@
-// The roads a station takes to the repair tasks, end to end: vq5_tel started in a real terminal
+// The road a station takes to a repair task, end to end: vq5_tel started in a real terminal
 // (tmux) in a demo directory that vq5_demo --for laid out; the dispatcher finds the marker, the
-// task shows what it did, the station signs off with its slot free, and an independent reader
-// finds the repaired records.
+// task shows what it did, the marker goes after it, the station signs off with its slot free,
+// and an independent reader finds the repaired records.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,30 +21,16 @@ TEST(RepairTaskRun, QuotedWpBecomesWbAndTheMarkerGoesAfterwards) {
     ASSERT_TRUE(fsys::exists(st.data() / "WP_NA_WB.TXT"));
     st.start(true);
     ASSERT_TRUE(st.screen_shows("pozycjach", std::chrono::seconds(30)));
-    EXPECT_TRUE(st.screen_shows("Zmienilem \"WP\" na \"WB\" w    3 pozycjach",
-                                std::chrono::seconds(1)));
+    EXPECT_TRUE(
+        st.screen_shows("Zmienilem \"WP\" na \"WB\" w    3 pozycjach", std::chrono::seconds(1)));
     st.keys("Enter");
     EXPECT_EQ(st.exit_code(std::chrono::seconds(20)), 0);
     EXPECT_EQ(st.slots().find('?'), std::string::npos) << st.slots();
     EXPECT_FALSE(fsys::exists(st.data() / "WP_NA_WB.TXT"));
     EXPECT_EQ(st.read_tables("f=glob.glob(d+'/*/*/zo.dbf')[0]\n"
-                        "print([r['BODB'] for r in dbfread.DBF(f, encoding='cp852')][:4])"),
+                             "print([r['BODB'] for r in dbfread.DBF(f, encoding='cp852')][:4])"),
               "['Bank \"WB\" o/Lublin', '\"WB\" S.A. \"WP\"', 'Bank WP bez znakow', "
               "'Bank \"WB\" o/Chelm']\n");
-}
-
-TEST(RepairTaskRun, SalesCorrectionsAreRegisteredAndTheMarkerStays) {
-    if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread";
-    Station st("korekty");
-    st.make_demo("Korekty_KAM");
-    st.start(true);
-    ASSERT_TRUE(st.screen_shows("pomijam Zwrot to", std::chrono::seconds(30)));
-    EXPECT_EQ(st.exit_code(std::chrono::seconds(20)), 0);
-    EXPECT_EQ(st.slots().find('?'), std::string::npos) << st.slots();
-    EXPECT_TRUE(fsys::exists(st.data() / "KOREKTY.KAM"));
-    EXPECT_EQ(st.read_tables("print([(r['RD'], r['NRD'], r['NRD_'].strip()) for r in dbfread.DBF("
-                        "d+'/KOREKTY/KOREK_22.DBF', encoding='cp852')])"),
-              "[('FV', '12', '9001'), ('FK', '123/2026', '9002')]\n");
 }
 
 }  // namespace

@@ -24,9 +24,15 @@ Fields partner(const std::string& odb, const std::string& name, double obwn = 0,
 
 Fields entry(const std::string& kto, const std::string& odb, double obwn, double obma,
              const std::string& nrd = "1", double kurs = 0) {
-    return {{"KTO", T(kto)},          {"ODB", T(odb)},   {"MAG", T("1")},
-            {"RD", T("FV ")},         {"NRD", T(pad_left(nrd, 8))}, {"DATA", D(10)},
-            {"OBWN", N(obwn)},        {"OBMA", N(obma)}, {"KURS", N(kurs, 4)}};
+    return {{"KTO", T(kto)},
+            {"ODB", T(odb)},
+            {"MAG", T("1")},
+            {"RD", T("FV ")},
+            {"NRD", T(pad_left(nrd, 8))},
+            {"DATA", D(10)},
+            {"OBWN", N(obwn)},
+            {"OBMA", N(obma)},
+            {"KURS", N(kurs, 4)}};
 }
 
 TEST(TurnoverTotals, ForeignCurrencyAtItsRateEmptyCodesDeletedMissingCounterpartiesCreated) {
@@ -125,8 +131,12 @@ TEST(SupplierMerge, NoSupplierKindLeftEverySupplierACustomerAndSupplierTotalsZer
     RepairMonth m;
     const auto taken = m.add(kCustomers, partner("WSPOLNY", "INNA FIRMA", 0, 0));
     m.add(kSuppliers, partner("WSPOLNY", "DOSTAWCA A", 300, 300));
-    m.add(kSuppliers, {{"ODB", T("DOSTB")}, {"NODB", T("DOSTAWCA B")}, {"NODB1", T("ul. Polna 1")},
-                       {"REGON", T("123456789")}, {"OBWN", N(70)}, {"OBMA", N(80)}});
+    m.add(kSuppliers, {{"ODB", T("DOSTB")},
+                       {"NODB", T("DOSTAWCA B")},
+                       {"NODB1", T("ul. Polna 1")},
+                       {"REGON", T("123456789")},
+                       {"OBWN", N(70)},
+                       {"OBMA", N(80)}});
     for (const MonthTable& t : {kLines, kHeaders, kTypes, kJournal}) {
         m.add(t, {{"KTO", T("D")}, {"RD", T("PZ ")}});
         m.add(t, {{"KTO", T("O")}, {"RD", T("FV ")}});
