@@ -17,7 +17,7 @@ namespace {
 
 using namespace testing;
 
-constexpr int kCorrections = 60;
+constexpr int kCorrections = 150;
 
 // A station of its own on the data directory: the month's headers open shared as the
 // start-up open leaves them, then the task.
@@ -26,6 +26,9 @@ int station_run(const std::string& root) {
     Session s(fs::PathResolver(root, root + "/local"),
               std::make_unique<FixedClock>(*make_date(2026, 3, 15), 43200),
               std::move(parts.console));
+    // A station waits for a lock in real time (a headless console's waits pass only on
+    // paper, so the other station would never let go in between): the unattended console's.
+    s.console().set_unattended([](std::string_view) {});
     state::create_public_variables(s);
     s.areas().select(6);
     if (!db::NET_USE(s, "26\\03\\dowod", "dowod", false, 1)) return 2;
