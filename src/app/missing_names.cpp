@@ -18,23 +18,12 @@ constexpr std::array kSiteHooks = {
     "REP_KOMU_W_ZO", "RW_KESTRAN",   "ILE_WPLACA",  "ZW_REZ_WYJSCIE", "ZAP_VELTRANO",
 };
 
-// Procedures and tasks of the system that the start-up, the dispatch or a task may call and
-// that this build does not (yet) hold; and the three tasks the system names but never defines.
+// The three tasks the system names (the dispatch reaches them) but never defines.
 constexpr std::array kSystemNames = {
     // never defined by the system
     "JPK_VAT",
     "REJ_FVCDN",
     "CZYT_ROB0",
-    // start-up, maintenance and sign-off steps
-    "SCAL_ZO_ZD",
-    "TOTAL_ALT_F2",
-    // tasks of the dispatch table
-    "ROZODER_KOD13",
-    "KOREKTY_KAM",
-    "UZGODNIJ_FV",
-    "WP_NA_WB",
-    "CZYSC_SWW",
-    "CZYSC_NIP_KRAJ",
 };
 
 template <std::size_t N>

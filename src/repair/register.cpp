@@ -6,12 +6,13 @@
 #include "db/primitives/file_x.h"
 #include "platform/runtime/args.h"
 #include "platform/session/session.h"
-#include "repair/recompute/korekta_as.h"
 #include "repair/recompute/is_view.h"
+#include "repair/recompute/korekta_as.h"
 #include "repair/recompute/line_pass.h"
 #include "repair/recompute/price_rules.h"
 #include "repair/recompute/recompute_task.h"
 #include "repair/recompute/skok.h"
+#include "repair/tasks/repair_tasks.h"
 #include "ui/message_window.h"
 
 namespace vq5::repair {
@@ -88,6 +89,9 @@ void register_procedures(Procedures& procedures) {
     procedures.add("DRENO_SD", [](Session& s, Args&) { return Value::logical(dreno_sd_by_name(s)); });
     procedures.add("IS_VIEW",
                    [](Session& s, Args& a) { return Value::logical(is_view_by_name(s, a)); });
+    // The repair tasks: supplier merge and turnover totals, invoice totals, correction
+    // register, field repairs.
+    tasks::register_repair_tasks(procedures);
 }
 
 }  // namespace vq5::repair

@@ -7,6 +7,7 @@
 #include "cli/demo/demo_files.h"
 #include "cli/demo/demo_for_devices.h"
 #include "cli/demo/demo_for_imports.h"
+#include "cli/demo/demo_for_repairs.h"
 #include "cli/demo/demo_generator.h"
 #include "cli/demo/demo_orders.h"
 #include "db/catalog/catalog_station.h"
@@ -205,6 +206,7 @@ const std::vector<DemoTask>& demo_tasks() {
              "vq5_tel KOREKTA_AS recomputes the stock, counted twice, from the month's lines"},
         };
         for (const DemoTask& t : demo_device_tasks()) all.push_back(t);
+        for (const DemoTask& t : demo_repair_tasks()) all.push_back(t);
         return all;
     }();
     return tasks;
@@ -222,6 +224,9 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     if (upper == "ADD_FV_ZAM_XX") return write_archived_orders(dir, date, error);
     for (const DemoTask& t : demo_device_tasks()) {
         if (upper == upper_az(t.name)) return write_for_device(dir, date, name, error);
+    }
+    for (const DemoTask& t : demo_repair_tasks()) {
+        if (upper == upper_az(t.name)) return write_for_repair(dir, date, name, error);
     }
     error = "no demo for " + name;
     return false;
