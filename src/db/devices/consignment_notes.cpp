@@ -47,7 +47,7 @@ bool TWORZ_CMR(Session& s, std::string_view name) {
 }
 
 void FUN_CMR(Session& s) {
-    KeepCallerArea caller(s);
+    KeepCurrentArea caller(s);
     s.areas().select(kConsignmentArea);
     // opened anew below; nothing was written through it
     (void)s.areas().close(kConsignmentArea);

@@ -6,25 +6,13 @@
 #include <string_view>
 
 #include "db/catalog/catalog_layout.h"
+#include "db/primitives/current_area.h"
 #include "platform/session/session.h"
 
 namespace vq5::db::devices {
 
 // The month folder of the run: HH when it is set, else YY\MM of the company's BMR ("MM.YY").
 std::string month_folder(Session& s);
-
-// Selects the caller's work area again when the job leaves, on every path.
-class KeepCallerArea {
-  public:
-    explicit KeepCallerArea(Session& s) : s_(s), number_(s.areas().current_number()) {}
-    ~KeepCallerArea() { s_.areas().select(number_); }
-    KeepCallerArea(const KeepCallerArea&) = delete;
-    KeepCallerArea& operator=(const KeepCallerArea&) = delete;
-
-  private:
-    Session& s_;
-    int number_;
-};
 
 // Creates `table` (".dbf" added) from the layout when it is missing; an existing table is left
 // alone. False after the message when it cannot be created.

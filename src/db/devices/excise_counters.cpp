@@ -31,7 +31,7 @@ bool TWORZ_AKC(Session& s, std::string_view folder) {
 }
 
 bool INIT_NTX_AKC(Session& s) {
-    KeepCallerArea caller(s);
+    KeepCurrentArea caller(s);
     const std::string hh = month_folder(s);
     const std::string table = counters_of(hh);
     s.areas().select(kExciseArea);
@@ -49,7 +49,7 @@ bool INIT_NTX_AKC(Session& s) {
 }
 
 bool INIT_DBF_AKC(Session& s) {
-    KeepCallerArea caller(s);
+    KeepCurrentArea caller(s);
     const std::string hh = month_folder(s);
     s.areas().select(kExciseArea);
     table::Area& area = s.areas().current();

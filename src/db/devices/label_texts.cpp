@@ -23,7 +23,7 @@ bool TWORZ_ZEBRA(Session& s, std::string_view name) {
 }
 
 void FUN_ZEBRA(Session& s) {
-    KeepCallerArea caller(s);
+    KeepCurrentArea caller(s);
     s.areas().select(kLabelArea);
     // opened anew below; nothing was written through it
     (void)s.areas().close(kLabelArea);

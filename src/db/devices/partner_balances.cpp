@@ -119,7 +119,7 @@ void ZER_WNMA(Session& s, int area) {
 
 LedgerWalk sum_ledger(Session& s, const std::set<std::pair<int, std::uint32_t>>& kept) {
     LedgerWalk walk;
-    KeepCallerArea caller(s);
+    KeepCurrentArea caller(s);
     table::Area& ledger = s.areas().area(kLedgerArea);
     if (!ledger.in_use()) return walk;
     const bool has_rate = ledger.table().field_index("KURS").has_value();

@@ -175,7 +175,7 @@ bool DO_WERYFIKATORA(Session& s, std::string_view mode) {
     const int row = console.row();
     const int col = console.col();
     const bool cursor = console.cursor_visible();
-    KeepCallerArea caller(s);
+    KeepCurrentArea caller(s);
     table::Area& stock = s.areas().area(*as);
     const std::uint32_t item = stock.recno();
     const VerifierRow current = row_of_current_item(s);

@@ -1,5 +1,6 @@
 #include "db/primitives/rec_lock.h"
 
+#include "db/primitives/current_area.h"
 #include "db/primitives/retry_wait.h"
 
 namespace vq5::db {
@@ -27,6 +28,19 @@ bool REC_LOCK(Session& s, double seconds) {
 
 bool REC_LOCK(Session& s) {
     return lock_current(s);
+}
+
+bool write_locked(Session& s, int area, double seconds,
+                  const std::function<void(table::Area&)>& write) {
+    KeepCurrentArea keep(s);
+    s.areas().select(area);
+    table::Area& a = s.areas().current();
+    if (!a.in_use() || a.eof()) return false;
+    const bool locked = seconds < 0 ? REC_LOCK(s) : REC_LOCK(s, seconds);
+    if (!locked) return false;
+    write(a);
+    const bool unlocked = a.table().unlock().ok();
+    return unlocked && !a.table().write_fault();
 }
 
 }  // namespace vq5::db

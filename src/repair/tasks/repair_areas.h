@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "db/primitives/current_area.h"
+#include "db/primitives/rec_lock.h"
 #include "platform/session/session.h"
 
 namespace vq5::repair::tasks {
@@ -22,27 +24,10 @@ inline constexpr int kSupplierArea = 103;
 inline constexpr int kEmployeeArea = 104;
 inline constexpr int kCostPartnerArea = 203;
 
-// Selects the work area that was current when it was made again when it goes.
-class KeepCurrentArea {
-  public:
-    explicit KeepCurrentArea(Session& s) : s_(s), before_(s.areas().current_number()) {}
-    ~KeepCurrentArea() { s_.areas().select(before_); }
-    KeepCurrentArea(const KeepCurrentArea&) = delete;
-    KeepCurrentArea& operator=(const KeepCurrentArea&) = delete;
+using db::KeepCurrentArea;
 
-  private:
-    Session& s_;
-    int before_;
-};
-
-// The current record of `area` locked (REC_LOCK with `seconds`; a negative time makes the
-// single attempt), changed by `write` through the area (so its indexes follow) and unlocked,
-// which writes it. False, with the record as it was, when the lock was not had; false too when
-// the record did not reach its file, the fault kept by the table for tell_write_faults. The
-// current work area stays as it was.
-inline constexpr double kSingleAttempt = -1;
-bool write_locked(Session& s, int area, double seconds,
-                  const std::function<void(table::Area&)>& write);
+using db::kSingleAttempt;
+using db::write_locked;
 
 // A move of a walk: true when it went; otherwise the station is told which table could not be
 // read further (a damaged index or record) and the walk stops there, instead of standing on one

@@ -48,20 +48,6 @@ bool open_delivered(Session& s, std::string_view file, std::string_view alias, i
     return false;
 }
 
-bool write_locked(Session& s, int area, const std::function<void(table::Area&)>& write) {
-    const int before = s.areas().current_number();
-    s.areas().select(area);
-    table::Area& a = s.areas().current();
-    bool written = db::REC_LOCK(s, kLockSeconds);
-    if (written) {
-        write(a);
-        const bool unlocked = a.table().unlock().ok();
-        written = unlocked && !a.table().write_fault();
-    }
-    s.areas().select(before);
-    return written;
-}
-
 std::string count_text(long count, int width) {
     return number_text(static_cast<double>(count), width, 0);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/primitives/rec_lock.h"
 #include "platform/session/session.h"
 
 namespace vq5::tasks::update {
@@ -46,11 +47,11 @@ bool open_delivered(Session& s, std::string_view file, std::string_view alias, i
 // The first of `fields` that the table in `area` lacks, or "" when it has them all.
 std::string first_missing_field(Session& s, int area, const std::vector<std::string_view>& fields);
 
-// The current record of `area` locked (waiting up to a second for another station), changed
-// by `write` through the area (so its indexes follow) and unlocked, which writes it. False,
-// with the record as it was, when the lock was not had; false too when the record did not
-// reach the file, the fault kept by the table for tell_write_faults at the end of the task.
-bool write_locked(Session& s, int area, const std::function<void(table::Area&)>& write);
+// The current record of `area` written under its lock, waiting up to a second for another
+// station (see db::write_locked).
+inline bool write_locked(Session& s, int area, const std::function<void(table::Area&)>& write) {
+    return db::write_locked(s, area, kLockSeconds, write);
+}
 
 // The count of a closing message, right-aligned in `width` characters.
 std::string count_text(long count, int width);
