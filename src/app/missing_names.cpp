@@ -38,9 +38,6 @@ constexpr std::array kSystemNames = {
     "CZYSC_SWW",
     "CZYSC_NIP_KRAJ",
     "RIVO_REP",
-    // tasks only the first argument names
-    "KOREKTA_AS",
-    "KOREKTA_AS2",
 };
 
 template <std::size_t N>

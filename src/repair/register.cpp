@@ -2,8 +2,10 @@
 
 #include "platform/runtime/args.h"
 #include "platform/session/session.h"
+#include "repair/recompute/korekta_as.h"
 #include "repair/recompute/line_pass.h"
 #include "repair/recompute/price_rules.h"
+#include "repair/recompute/recompute_task.h"
 #include "repair/recompute/skok.h"
 #include "ui/message_window.h"
 
@@ -32,6 +34,19 @@ bool dreno_sd_by_name(Session& s) {
     return true;
 }
 
+// KOREKTA_AS / KOREKTA_AS2 by name. Started as a task (no arguments) it is the safe entry:
+// tables taken alone, items and headers reset, then the runs. A caller that passes the filter
+// and the selector has done that itself and gets the one run.
+Value recomputation_by_name(Session& s, Args& a, bool deviation) {
+    using namespace recompute;
+    if (a.size() < 2) return Value::logical(recomputation_task(s, deviation));
+    const Value& filter = arg(a, 0);
+    const Value& selector = arg(a, 1);
+    RunArguments run{filter.is_text() ? filter.as_text() : std::string(),
+                     selector.is_logical() && selector.as_logical(), true};
+    return Value::logical(deviation ? KOREKTA_AS2(s, run) : KOREKTA_AS(s, run));
+}
+
 }  // namespace
 
 void register_procedures(Procedures& procedures) {
@@ -39,6 +54,10 @@ void register_procedures(Procedures& procedures) {
         const Value& key = arg(a, 0);
         return Value::logical(recompute::SKOK(s, key.is_text() ? key.as_text() : std::string()));
     });
+    procedures.add("KOREKTA_AS",
+                   [](Session& s, Args& a) { return recomputation_by_name(s, a, false); });
+    procedures.add("KOREKTA_AS2",
+                   [](Session& s, Args& a) { return recomputation_by_name(s, a, true); });
     procedures.add("DRENO_SD", [](Session& s, Args&) { return Value::logical(dreno_sd_by_name(s)); });
 }
 

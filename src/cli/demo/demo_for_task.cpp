@@ -163,6 +163,29 @@ bool left_buffer(const std::string& dir, JulianDay date, std::string& error) {
     return done(areas.close_all(), "cannot write " + posix, error);
 }
 
+// The month's stock out of step with its lines, as a recomputation run without the reset
+// before it would leave it: every receipt and issue of the month counted twice. The task
+// KOREKTA_AS, started by name, resets the items and posts the lines once.
+bool stock_counted_twice(const std::string& dir, JulianDay date, std::string& error) {
+    const std::string month = month_path(dir, date);
+    table::WorkAreas areas;
+    if (!open_stock(areas, month, date, error)) return false;
+    table::Area& as = areas.current();
+    const std::string what = "cannot write " + month + "as.dbf";
+    if (!done(as.go_top(), what, error)) return false;
+    while (!as.eof()) {
+        const double received = as.table().number("B_P_I");
+        const double issued = as.table().number("B_R_I");
+        if (!done(as.set("ILOSC", Value::number(as.table().number("ILOSC") + received - issued, 3)),
+                  what, error) ||
+            !done(as.set("B_P_I", Value::number(2 * received, 3)), what, error) ||
+            !done(as.set("B_R_I", Value::number(2 * issued, 3)), what, error) ||
+            !done(as.skip(), what, error))
+            return false;
+    }
+    return done(areas.close_all(), what, error);
+}
+
 }  // namespace
 
 const std::vector<DemoTask>& demo_tasks() {
@@ -178,6 +201,8 @@ const std::vector<DemoTask>& demo_tasks() {
              "the next start posts three farmer purchases of krowa.dbf as two RR documents"},
             {"WZ_FENTO",
              "the next start of a ZIZAR company takes in the delivery note of wz0/wz1.dbf"},
+            {"KOREKTA_AS",
+             "vq5_tel KOREKTA_AS recomputes the stock, counted twice, from the month's lines"},
         };
         for (const DemoTask& t : demo_device_tasks()) all.push_back(t);
         return all;
@@ -192,6 +217,7 @@ bool write_for_task(const std::string& dir, JulianDay date, const std::string& n
     if (upper == "REP_DOW_WITH_D") return left_buffer(dir, date, error);
     if (upper == "RR_KROWA") return write_farmer_purchases(dir, date, error);
     if (upper == "WZ_FENTO") return write_issue_documents(dir, date, error);
+    if (upper == "KOREKTA_AS") return stock_counted_twice(dir, date, error);
     if (upper == "FV_ZAL_ARCHIWA") return write_order_archives(dir, date, error);
     if (upper == "ADD_FV_ZAM_XX") return write_archived_orders(dir, date, error);
     for (const DemoTask& t : demo_device_tasks()) {

@@ -21,6 +21,8 @@ struct RunState {
     // selector (true: skip the lines the filter matches; false: process only those).
     std::string type_filter;
     bool pass_selector = false;
+    // Both arguments were passed: the opening messages name the filter and the selector.
+    bool arguments_given = false;
 
     bool sd_mode = false;         // DRENO.SD, or OPAKOWANIA with KAMBLER()
     bool zmieniac = true;         // the current line's prices may change

@@ -20,57 +20,6 @@ using namespace testing;
 struct PassMonth : RecomputeMonth {
     explicit PassMonth(const MonthSetup& setup = {}) : RecomputeMonth(setup) {}
 
-    void stock(const std::string& mag, const std::string& indeks, double qty, double cena0,
-               Fields more = {}) {
-        Fields f = {{"MAG", T(mag)},         {"INDEKS", T(indeks)},   {"NAZWA", T("TOWAR " + indeks)},
-                    {"JM", T("szt")},        {"ILOSC", N(qty)},       {"CENA0", N(cena0)},
-                    {"PODATEK0", T("23")}};
-        f.insert(f.end(), more.begin(), more.end());
-        item(f);
-    }
-    // A document line: type, number, kind, item, quantity, price, date.
-    void doc_line(const std::string& rd, const std::string& nrd, const std::string& kind,
-                  const std::string& indeks, double qty, double cena, Value date = D(15),
-                  Fields more = {}) {
-        Fields f = {{"RD", T(rd)},
-                    {"NRD", T(pad_left(nrd, 8))},
-                    {"LP", T("  1")},
-                    {"R_P", T(kind.substr(0, 1))},
-                    {"S_Z", T(kind.substr(1, 1))},
-                    {"MAG", T("1")},
-                    {"INDEKS", T(indeks)},
-                    {"NAZWA", T("TOWAR " + indeks)},
-                    {"JM", T("kg")},
-                    {"KTO", T("O")},
-                    {"DATA", date},
-                    {"ILOSC", N(qty)},
-                    {"CENA", N(cena)},
-                    {"CENA0", N(cena)},
-                    {"PODATEK0", T("23")},
-                    {"NB", T("N")}};
-        for (auto& [name, value] : more) {
-            bool replaced = false;
-            for (auto& [n, v] : f) {
-                if (n == name) {
-                    v = value;
-                    replaced = true;
-                }
-            }
-            if (!replaced) f.emplace_back(name, value);
-        }
-        line(f);
-    }
-    void doc_type(const std::string& rd, const std::string& kind, Fields more = {}) {
-        Fields f = {{"RD", T(rd)}, {"R_P", T(kind.substr(0, 1))}, {"S_Z", T(kind.substr(1, 1))}};
-        f.insert(f.end(), more.begin(), more.end());
-        type(f);
-    }
-    void doc_header(const std::string& rd, const std::string& nrd, Value date, Fields more = {}) {
-        Fields f = {{"RD", T(rd)}, {"NRD", T(pad_left(nrd, 8))}, {"DATA", date}};
-        f.insert(f.end(), more.begin(), more.end());
-        header(f);
-    }
-
     bool pass(const std::string& filter = "", bool selector = false,
               const std::function<void(RunState&)>& adjust = nullptr) {
         o = read_site_options(s());

@@ -17,6 +17,7 @@
 #include "db/catalog/catalog_stock_items.h"
 #include "db/primitives/net_use.h"
 #include "db/start_up_fixture.h"
+#include "platform/runtime/text.h"
 #include "repair/recompute/pass_tables.h"
 #include "repair/register.h"
 #include "state/first_values.h"
@@ -40,6 +41,7 @@ struct MonthSetup {
     std::string company = "HURTOWNIA TESTOWA";
     std::vector<std::string> dropped_item_fields;  // an older item layout, e.g. without CENA_ZB
     std::vector<std::string> markers;                // marker files in the working directory
+    bool shared = false;  // the month open shared, as a station's start-up leaves it
 };
 
 class RecomputeMonth {
@@ -72,7 +74,7 @@ class RecomputeMonth {
                                       db::stock_item_indexes(made.site));
         }
         for (const std::string& m : setup.markers) db.tree().file(m);
-        open_month(made.site);
+        open_month(made.site, setup.shared);
     }
 
     Session& s() { return db.s(); }
@@ -87,6 +89,58 @@ class RecomputeMonth {
     void line(const Fields& f) { add(kLineArea, f); }
     void header(const Fields& f) { add(kHeaderArea, f); }
     void type(const Fields& f) { add(kTypeArea, f); }
+
+    // An item of warehouse `mag` with its stock and average purchase price.
+    void stock(const std::string& mag, const std::string& indeks, double qty, double cena0,
+               Fields more = {}) {
+        Fields f = {{"MAG", T(mag)},         {"INDEKS", T(indeks)},   {"NAZWA", T("TOWAR " + indeks)},
+                    {"JM", T("szt")},        {"ILOSC", N(qty)},       {"CENA0", N(cena0)},
+                    {"PODATEK0", T("23")}};
+        f.insert(f.end(), more.begin(), more.end());
+        item(f);
+    }
+    // A document line: type, number, kind, item, quantity, price, date.
+    void doc_line(const std::string& rd, const std::string& nrd, const std::string& kind,
+                  const std::string& indeks, double qty, double cena, Value date = D(15),
+                  Fields more = {}) {
+        Fields f = {{"RD", T(rd)},
+                    {"NRD", T(pad_left(nrd, 8))},
+                    {"LP", T("  1")},
+                    {"R_P", T(kind.substr(0, 1))},
+                    {"S_Z", T(kind.substr(1, 1))},
+                    {"MAG", T("1")},
+                    {"INDEKS", T(indeks)},
+                    {"NAZWA", T("TOWAR " + indeks)},
+                    {"JM", T("kg")},
+                    {"KTO", T("O")},
+                    {"DATA", date},
+                    {"ILOSC", N(qty)},
+                    {"CENA", N(cena)},
+                    {"CENA0", N(cena)},
+                    {"PODATEK0", T("23")},
+                    {"NB", T("N")}};
+        for (auto& [name, value] : more) {
+            bool replaced = false;
+            for (auto& [n, v] : f) {
+                if (n == name) {
+                    v = value;
+                    replaced = true;
+                }
+            }
+            if (!replaced) f.emplace_back(name, value);
+        }
+        line(f);
+    }
+    void doc_type(const std::string& rd, const std::string& kind, Fields more = {}) {
+        Fields f = {{"RD", T(rd)}, {"R_P", T(kind.substr(0, 1))}, {"S_Z", T(kind.substr(1, 1))}};
+        f.insert(f.end(), more.begin(), more.end());
+        type(f);
+    }
+    void doc_header(const std::string& rd, const std::string& nrd, Value date, Fields more = {}) {
+        Fields f = {{"RD", T(rd)}, {"NRD", T(pad_left(nrd, 8))}, {"DATA", date}};
+        f.insert(f.end(), more.begin(), more.end());
+        header(f);
+    }
 
     // The record of `key` in area `n`, or the area on its end.
     table::Table& at(int n, const std::string& key) {
@@ -123,7 +177,7 @@ class RecomputeMonth {
         return made;
     }
 
-    void open_month(const db::Site& site) {
+    void open_month(const db::Site& site, bool shared) {
         const std::string folder = "26\\03\\";
         struct Open {
             int area;
@@ -145,7 +199,7 @@ class RecomputeMonth {
         ASSERT_TRUE(db::NET_USE(ses, "firma", db::kCompanyAlias, false, 1));
         for (const Open& o : opens) {
             ses.areas().select(o.area);
-            ASSERT_TRUE(db::NET_USE(ses, folder + o.table, o.table, true, 1)) << o.table;
+            ASSERT_TRUE(db::NET_USE(ses, folder + o.table, o.table, !shared, 1)) << o.table;
             for (const db::IndexFile& ix : o.indexes) {
                 ASSERT_TRUE(ses.areas()
                                 .current()

@@ -2,58 +2,18 @@
 // item or customer it holds locked keeps every byte while all the others change (and REP_CENAM
 // counts it all the same, as the system always did); a delivered table it has open is left
 // alone with "Problem z ..." and no table changes.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include "support/other_station.h"
 #include "tasks/update/update_fixture.h"
 
 namespace vq5::tasks::testing {
 namespace {
 
+using vq5::testing::OtherStation;
+
 const std::string kAs = "26/03/as.dbf";
 const std::string kZo = "26/03/zo.dbf";
-
-// Another station: a process that opens `file` shared, locks record `recno` in it (0: only
-// holds the table open), says so, and keeps both until it is let go.
-class OtherStation {
-  public:
-    OtherStation(const std::string& path, std::uint32_t recno) {
-        int ready[2], go[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(go), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
-            auto t = table::Table::open(path, fs::ShareMode::shared);
-            char ok = t.ok() && (recno == 0 || t.value()->lock_record(recno)) ? 1 : 0;
-            if (::write(ready[1], &ok, 1) != 1) ::_exit(3);
-            char c;
-            while (::read(go[0], &c, 1) > 0) {
-            }
-            ::_exit(ok ? 0 : 2);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        go_ = go[1];
-        char ok = 0;
-        EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-        EXPECT_EQ(ok, 1) << "the other station could not take " << path;
-        ::close(ready[0]);
-    }
-    ~OtherStation() {
-        ::close(go_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int go_ = -1;
-};
 
 std::string record_bytes(UpdateSession& u, const std::string& file, std::uint32_t recno) {
     auto t = u.db.open_other(file);
