@@ -395,6 +395,8 @@ void register_passes(int repeats) {
 int main(int argc, char** argv) {
     using namespace vq5;
     benchmark::Initialize(&argc, argv);
+    // A run takes minutes: each line is seen as it is printed, also in a log.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Files& f = files();
     if (const char* n = std::getenv("VQ5_RECOMPUTE_LINES"))
         f.lines = static_cast<std::uint32_t>(std::max(1000L, std::atol(n)));
