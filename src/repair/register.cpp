@@ -1,8 +1,13 @@
 #include "repair/register.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "db/primitives/file_x.h"
 #include "platform/runtime/args.h"
 #include "platform/session/session.h"
 #include "repair/recompute/korekta_as.h"
+#include "repair/recompute/is_view.h"
 #include "repair/recompute/line_pass.h"
 #include "repair/recompute/price_rules.h"
 #include "repair/recompute/recompute_task.h"
@@ -47,6 +52,28 @@ Value recomputation_by_name(Session& s, Args& a, bool deviation) {
     return Value::logical(deviation ? KOREKTA_AS2(s, run) : KOREKTA_AS(s, run));
 }
 
+// IS_VIEW(point, work area, record number, warehouse, item code, value) by name: the trace
+// line with the document line dow stands on, while AAA_KOR.TXT asks for the trace.
+bool is_view_by_name(Session& s, Args& a) {
+    // Numbers of any size are told apart from each other only as far as their columns reach.
+    const auto number = [&](std::size_t i, double low, double high) {
+        const Value& v = arg(a, i);
+        return v.is_number() && !std::isnan(v.as_number()) ? std::clamp(v.as_number(), low, high)
+                                                           : 0.0;
+    };
+    constexpr double kWide = 1e9;
+    const std::string mag = text_arg(a, 3), indeks = text_arg(a, 4);
+    table::Area& dow = s.areas().area(recompute::kLineArea);
+    const bool on_line = dow.in_use() && !dow.eof();
+    const std::string rd = on_line ? dow.table().text("RD") : std::string();
+    const std::string nrd = on_line ? dow.table().text("NRD") : std::string();
+    return recompute::IS_VIEW(s, db::FILE_X(s, "AAA_KOR.TXT"),
+                              {static_cast<int>(number(0, -kWide, kWide)),
+                               static_cast<int>(number(1, -kWide, kWide)),
+                               static_cast<std::uint32_t>(number(2, 0, kWide)), mag, indeks,
+                               number(5, -1e300, 1e300), rd, nrd});
+}
+
 }  // namespace
 
 void register_procedures(Procedures& procedures) {
@@ -59,6 +86,8 @@ void register_procedures(Procedures& procedures) {
     procedures.add("KOREKTA_AS2",
                    [](Session& s, Args& a) { return recomputation_by_name(s, a, true); });
     procedures.add("DRENO_SD", [](Session& s, Args&) { return Value::logical(dreno_sd_by_name(s)); });
+    procedures.add("IS_VIEW",
+                   [](Session& s, Args& a) { return Value::logical(is_view_by_name(s, a)); });
 }
 
 }  // namespace vq5::repair

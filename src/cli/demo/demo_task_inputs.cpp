@@ -10,6 +10,7 @@
 #include "db/catalog/catalog_documents.h"
 #include "db/catalog/catalog_stock_items.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "platform/table/work_areas.h"
 
 namespace vq5::demo {
@@ -138,7 +139,7 @@ class Inputs {
             return false;
         }
         table::Area& a = areas.current();
-        for (; !a.eof() && items_.size() < 4; (void)a.skip()) {
+        for (table::Walk at(a); at && items_.size() < 4; at.next()) {
             const table::Table& t = a.table();
             items_.push_back({t.text("INDEKS"), rtrim(t.text("NAZWA")), t.text("PODATEK0"),
                               t.number("CENA0"), t.number("CENA_PZ"), t.number("CENA")});
@@ -239,7 +240,8 @@ class Inputs {
             return false;
         }
         std::vector<std::string> codes;
-        for (table::Area& a = areas.current(); !a.eof() && codes.size() < 2; (void)a.skip()) {
+        table::Area& a = areas.current();
+        for (table::Walk at(a); at && codes.size() < 2; at.next()) {
             codes.push_back(a.table().text("ODB"));
         }
         (void)areas.close_all();

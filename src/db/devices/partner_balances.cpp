@@ -10,6 +10,7 @@
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "state/rounding.h"
 #include "ui/message_window.h"
 
@@ -94,7 +95,7 @@ KeptPartners zero_totals(Session& s, int area) {
     const int order = partners.order();
     (void)partners.set_order(0);  // a choice of order, nothing written
     // a walk over the register; each record reset goes out on its own unlock
-    for ((void)partners.go_top(); !partners.eof(); (void)partners.skip()) {
+    for (table::Walk at(partners, table::Walk::from_top); at; at.next()) {
         if (!REC_LOCK(s, kLockSeconds)) {
             kept.insert(partners.recno());
             continue;
@@ -126,7 +127,7 @@ LedgerWalk sum_ledger(Session& s, const std::set<std::pair<int, std::uint32_t>>&
     s.areas().select(kLedgerArea);
     (void)ledger.set_order(0);  // a choice of order, nothing written
     // a walk over the ledger: each change goes out on its own unlock
-    for ((void)ledger.go_top(); !ledger.eof(); (void)ledger.skip()) {
+    for (table::Walk at(ledger, table::Walk::from_top); at; at.next()) {
         s.areas().select(kLedgerArea);
         (void)RYSUNEK(s);
         const table::Table& entry = ledger.table();

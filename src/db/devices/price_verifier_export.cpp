@@ -7,6 +7,7 @@
 #include "platform/fs/folders.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "state/station.h"
 #include "ui/message_window.h"
 
@@ -34,7 +35,7 @@ std::string verifier_export_lines(Session& s) {
     if (!area.in_use()) return lines;
     const bool with_stock = area.table().field_index("ILOSC").has_value();
     // a walk over the verifier table, only read
-    for ((void)area.go_top(); !area.eof(); (void)area.skip()) {
+    for (table::Walk at(area, table::Walk::from_top); at; at.next()) {
         const table::Table& t = area.table();
         const std::string price = t.text("CENA");
         const std::optional<double> value = parse_number_text(price);

@@ -7,6 +7,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 
 namespace vq5::db::devices {
 
@@ -53,7 +54,7 @@ void add_alias_rows(Session& s, table::Area& stock, const std::optional<std::str
     if (NET_USE(s, "as_zb", "as_zb", true, 1)) {
         table::Area& aliases = s.areas().current();
         // a walk over the aliases, only read
-        for ((void)aliases.go_top(); !aliases.eof(); (void)aliases.skip()) {
+        for (table::Walk at(aliases, table::Walk::from_top); at; at.next()) {
             const table::Table& a = aliases.table();
             const std::string mag = text_or_blank(a, "MAG");
             if (warehouse && mag != *warehouse) continue;
@@ -106,7 +107,7 @@ VerifierRows rows_from_stock(Session& s, const std::optional<std::string>& wareh
     table::Area& stock = s.areas().area(*as);
     const std::uint32_t was_on = stock.recno();
     // a walk over the stock table, only read
-    for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
+    for (table::Walk at(stock, table::Walk::from_top); at; at.next()) {
         const table::Table& t = stock.table();
         if (warehouse && t.text("MAG") != *warehouse) continue;
         const std::string code = text_or_blank(t, "KOD13");

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/date.h"
 #include "platform/runtime/number_text.h"
+#include "platform/table/area_walk.h"
 
 namespace vq5::db::devices {
 
@@ -23,7 +24,7 @@ void WAL_INI_DRUK(Session& s) {
     table::Area& rates = s.areas().area(kStationRates);
     if (rates.in_use()) {
         // a walk over the station's own rates, only read
-        for ((void)rates.go_top(); !rates.eof(); (void)rates.skip()) {
+        for (table::Walk at(rates, table::Walk::from_top); at; at.next()) {
             const table::Table& t = rates.table();
             const double rate = t.number("KURS");
             if (!(rate > 0)) continue;

@@ -14,6 +14,7 @@
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/val.h"
+#include "platform/table/area_walk.h"
 #include "state/rights.h"
 #include "state/rounding.h"
 #include "ui/message_window.h"
@@ -79,7 +80,7 @@ bool net_mode(Session& s, const Facts& f) {
     }
     if (f.kind() == "KS") {
         table::Area& dd = s.areas().area(kBufferArea);
-        for ((void)dd.go_top(); !dd.eof(); (void)dd.skip()) {
+        for (table::Walk at(dd, table::Walk::from_top); at; at.next()) {
             if (number(dd, "ILOSC") > 0) return false;
         }
         return true;
@@ -134,7 +135,7 @@ double JAKA_WARTOSC(Session& s) {
     const bool second_gross = contains(f.opis, "(-E)");
 
     Sums sum;
-    for ((void)dd.go_top(); !dd.eof(); (void)dd.skip()) {
+    for (table::Walk at(dd, table::Walk::from_top); at; at.next()) {
         const bool item = seek(s, kStockArea, text(dd, "MAG") + text(dd, "INDEKS"));
         const double qty = number(dd, "ILOSC");
         const double price = number(dd, "CENA");

@@ -12,6 +12,7 @@
 #include "platform/fs/folders.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "ui/message_window.h"
 
 namespace vq5::db::maintenance {
@@ -194,7 +195,7 @@ void trim_user_names(Session& s) {
     if (!fs::file_exists(s.paths(), "prawa.dbf") || !NET_USE(s, "prawa", "prawa", true, 20)) return;
     table::Area& users = s.areas().current();
     // a walk over the users; each name changed goes out on its own unlock
-    for ((void)users.go_top(); !users.eof(); (void)users.skip()) {
+    for (table::Walk at(users, table::Walk::from_top); at; at.next()) {
         const std::optional<int> name = users.table().field_index("NAZWISKO");
         if (!name) break;
         const std::string was = users.table().get(*name).as_text();

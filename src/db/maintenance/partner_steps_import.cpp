@@ -12,6 +12,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "ui/message_window.h"
 
 namespace vq5::db {
@@ -92,7 +93,7 @@ bool ZO_ZOO_VAVAV(Session& s) {
     if (odb && NET_USE(s, "zoo", "zoo", false, kImportAttempts)) {
         table::Area& delivered = areas.current();
         // a walk over the delivered file, only read; the drawing only shows progress
-        for ((void)delivered.go_top(); !delivered.eof(); (void)delivered.skip(1)) {
+        for (table::Walk at(delivered, table::Walk::from_top); at; at.next()) {
             (void)RYSUNEK(s);
             const std::string code = delivered.table().text("ODB");
             if (!JEST_7CYFR(code)) continue;

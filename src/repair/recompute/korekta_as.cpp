@@ -61,7 +61,7 @@ bool KOREKTA_AS(Session& s, const RunArguments& a) {
 bool KOREKTA_AS2(Session& s, const RunArguments& a) {
     const SiteOptions o = read_site_options(s);
     RunState r = start(o, a);
-    r.variant.marks = false;
+    r.variant = deviation_variant();
     Value ordering_mode;
     const bool done = deviation_steps(s, o, r, ordering_mode);
     finish(s, ordering_mode);

@@ -35,6 +35,14 @@ std::string_view document_key(const LineContext& c, char (&buffer)[16]) {
     return std::string_view(buffer, n + m);
 }
 
+}  // namespace
+
+bool seek_type(LineContext& c) {
+    return seek_in(c.t.type.area(), c.rd());
+}
+
+namespace {
+
 bool seek_header(LineContext& c) {
     char key[16];
     return seek_in(c.t.header.area(), document_key(c, key));
@@ -64,7 +72,7 @@ void J1_warehouses_without_prices(LineContext& c) {
 
 void J2_permission(LineContext& c) {
     c.r.zmieniac = true;
-    const bool found = seek_in(c.t.type.area(), c.rd());
+    const bool found = seek_type(c);
     if (found && c.t.T.UZGODNIC) {
         RecordFields& type = c.t.type;
         const bool margin_invoice = (type.text(c.t.T.RD) == "RT " && c.type_s_z() == 'D' &&
@@ -95,7 +103,8 @@ LineFate J4_type_filter(LineContext& c) {
     if (filter.empty()) return LineFate::go_on;
     const std::string_view rd = c.rd();
     bool match = begins_with(rd, filter);
-    if (!match && filter[0] == ',') {
+    // The deviation-mode pass knows no comma list: ",BO,ZB," begins no type and matches none.
+    if (!match && filter[0] == ',' && !c.r.variant.deviation) {
         char word[8];
         const std::string_view kept = rtrimmed(rd);
         const std::size_t n = std::min<std::size_t>(kept.size(), sizeof word - 2);
@@ -125,7 +134,8 @@ LineFate J7_line_checks(LineContext& c) {
         delete_line(c);
         return LineFate::deleted;
     }
-    if (c.r_p() == 'S') {
+    // The deviation-mode pass repairs no kind "S": check 3 deletes such a line.
+    if (c.r_p() == 'S' && !c.r.variant.deviation) {
         l.put_text(c.t.L.R_P, "R");
         if (seek_header(c)) c.t.header.put_text(c.t.H.R_P, "R");
     }
@@ -139,8 +149,7 @@ LineFate J7_line_checks(LineContext& c) {
         if (c.rd_begins("SD")) {
             l.put_text(c.t.L.NB, "B");
         } else {
-            const bool gross = seek_in(c.t.type.area(), c.rd()) &&
-                               c.t.type.text(c.t.T.NB).substr(0, 1) == "B";
+            const bool gross = seek_type(c) && c.t.type.text(c.t.T.NB).substr(0, 1) == "B";
             l.put_text(c.t.L.NB, gross ? "B" : "N");
         }
     }

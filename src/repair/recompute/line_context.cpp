@@ -5,6 +5,7 @@
 
 #include "platform/runtime/number_text.h"
 #include "platform/runtime/text.h"
+#include "repair/recompute/is_view.h"
 #include "state/rounding.h"
 
 namespace vq5::repair::recompute {
@@ -63,7 +64,22 @@ double LineContext::home_price() const {
     return round4(cena() * t.header.num(t.H.KURS));
 }
 
+void LineContext::view(int point) {
+    const bool on_item = t.item.on_record();
+    const RecordFields& where = on_item ? t.item : t.line;
+    const FieldRef mag = on_item ? t.I.MAG : t.L.MAG;
+    const FieldRef indeks = on_item ? t.I.INDEKS : t.L.INDEKS;
+    const table::Area& as = t.item.area();
+    (void)IS_VIEW(s, r.JEST_VIEW,  // always true: a trace only
+                  {point, kItemArea, as.in_use() ? as.recno() : 0, where.text(mag),
+                   where.text(indeks), item_cena0(), rd(), t.line.text(t.L.NRD)});
+}
+
 void LineContext::trace(int point) {
+    if (r.variant.deviation) {
+        view(point);
+        return;
+    }
     if (!r.JEST_AAA) return;
     // "| " RD NRD ", " MAG " " INDEKS ", dow_ilosc:" ... with numbers as STR(x, 11, 4).
     char text[320];

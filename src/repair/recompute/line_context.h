@@ -75,13 +75,16 @@ struct LineContext {
     // company).
     double home_price() const;
 
-    // The trace line after a change of an item's CENA0 or at a checkpoint.
+    // The trace line after a change of an item's CENA0 or at a checkpoint: the ordinary
+    // run's line of the line and the item, or IS_VIEW in the deviation-mode pass.
     void trace(int point);
 
     static constexpr double kMarked = 0.1;
 
   private:
     static char first(std::string_view t) { return t.empty() ? ' ' : t[0]; }
+    // IS_VIEW of the item's CENA0 (the line's warehouse and code while no item is found).
+    void view(int point);
 };
 
 }  // namespace vq5::repair::recompute

@@ -44,7 +44,8 @@ bool run_line_pass(Session& s, const SiteOptions& o, RunState& r) {
     table::Area& dow = t.line.area();
     if (!dow.in_use()) return true;
     while (!dow.eof()) {
-        (void)pass_line(c);
+        // What became of the line tells the caller of one line; the pass goes on either way.
+        (void)(r.variant.deviation ? pass_line_deviation(c) : pass_line(c));
         if (!t.fault.failed) {
             if (const table::Status moved = dow.skip(1); !moved.ok()) {
                 t.fault = {true, moved.error().message()};

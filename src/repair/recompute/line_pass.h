@@ -15,6 +15,9 @@ enum class LineFate {
     deleted,  // the line carries the deleted flag now
 };
 
+// The line's type sought in slow by its RD; a missing type reads blank.
+bool seek_type(LineContext& c);
+
 // J1: warehouses without purchase prices; the item sought (plain seek).
 void J1_warehouses_without_prices(LineContext& c);
 // J2: the price-change permission ZMIENIAC from the line's type.
@@ -43,7 +46,14 @@ void J15_warehouses_without_prices(LineContext& c);
 // One line of the ordinary run, J1 to J15.
 LineFate pass_line(LineContext& c);
 
-// The pass from the current line of dow to the end of the table. False, after a message, when
+// One line of the deviation-mode run: the same steps and rules in its own order, without group
+// A, the zeroing of warehouses without purchase prices, the progress display and the marking of
+// lines; with J_ODCH "T" no rule folds a receipt into an item's average, so the items keep
+// their purchase prices.
+LineFate pass_line_deviation(LineContext& c);
+
+// The pass from the current line of dow to the end of the table, one line at a time as the
+// run state's variant says. False, after a message, when
 // a write or a move failed (the pass stops there: what was written stays, and a repeated run
 // starts from the reset).
 bool run_line_pass(Session& s, const SiteOptions& o, RunState& r);

@@ -12,6 +12,7 @@ namespace vq5::repair::recompute {
 // Trace points: each place that changes an item's CENA0 (or checks between groups) has its
 // own number, so a trace line tells where it was written.
 enum TracePoint : int {
+    kTraceLine = 1,  // a line of the deviation-mode pass begins (its trace block starts)
     kTraceA = 100,
     kTraceB = 200,
     kTraceB1 = 210,
@@ -78,7 +79,7 @@ void C12(LineContext& c);
 void C13(LineContext& c);
 void C14(LineContext& c);
 void C15(LineContext& c);
-void C16(LineContext& c);
+void C16(LineContext& c);  // not in the deviation-mode pass
 void C17(LineContext& c);
 void C18(LineContext& c);
 void C19(LineContext& c);  // the VAT amount into c.vat

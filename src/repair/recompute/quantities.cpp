@@ -71,7 +71,7 @@ void transfer_to_target(LineContext& c) {
             } else if (stock + qty == 0) {
                 a = cost;
             }
-        } else if (stock + qty == 0 && !c.o.zazider2) {
+        } else if (stock + qty == 0 && (!c.o.zazider2 || c.r.variant.deviation)) {
             a = cost;
         }
         if (!c.r.odch()) {
@@ -96,7 +96,8 @@ void transfer_to_target(LineContext& c) {
         carry(c, I.ODB);
         carry(c, I.OP);
         carry_by_rules(c);
-        if (item.num(I.CENA) == 0 && c.opis_has("CENA")) {
+        // The deviation-mode pass leaves the target's selling prices alone.
+        if (!c.r.variant.deviation && item.num(I.CENA) == 0 && c.opis_has("CENA")) {
             carry(c, I.CENA);
             carry(c, I.CENA2);
         }

@@ -108,9 +108,11 @@ bool B1(LineContext& c) {
     return true;
 }
 
-// Otherwise the stocktaking price CENA_ZB prices the opening balance and stocktaking lines.
+// Otherwise the stocktaking price CENA_ZB prices the opening balance and stocktaking lines
+// (in deviation mode also where CENA_ZB.--- says no stocktaking prices).
 void B2(LineContext& c) {
-    if (!opening_or_stocktaking(c) || !c.t.I.CENA_ZB || c.r.odch() || c.o.cena_zb_off) return;
+    if (!opening_or_stocktaking(c) || !c.t.I.CENA_ZB || c.r.odch()) return;
+    if (c.o.cena_zb_off && !c.r.variant.deviation) return;
     RecordFields& i = c.t.item;
     const bool zb = c.rd_is("ZB ");
     if (zb && c.o.kor_zb) {
@@ -187,10 +189,15 @@ void B7(LineContext& c) {
 }
 
 // Sales invoices and their corrections take the average, unless their type keeps prices.
+// In deviation mode a sales correction only when it adds to the sale (or at VEVA, or for an
+// "SD-" shop document), and the line takes the average even when that is 0.
 void B8(LineContext& c) {
-    if (!(c.kind('R', 'S') || c.kind('K', 'S')) || c.r.odch()) return;
+    if (c.r.odch()) return;
+    const bool deviation = c.r.variant.deviation;
+    const bool correction_applies = !deviation || c.qty() > 0 || c.o.veva1 || c.rd_begins("SD-");
+    if (!(c.kind('R', 'S') || (c.kind('K', 'S') && correction_applies))) return;
     if (c.t.type.text(c.t.T.UZGODNIC).substr(0, 1) == "N") return;
-    if (c.item_cena0() > 0) c.set_cena0(c.item_cena0());
+    if (deviation || c.item_cena0() > 0) c.set_cena0(c.item_cena0());
 }
 
 // The rate code "0 " is written " 0".

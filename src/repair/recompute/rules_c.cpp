@@ -26,14 +26,29 @@ bool outlet_subgroup(const LineContext& c) {
     return g.substr(0, 4) == "W   " || g.substr(0, 4) == "U   ";
 }
 
+// The deviation-mode s: a receipt into negative stock keeps the item's price unless it
+// brings the stock to zero; a negative receipt takes p when it empties the item or at DUVO.
+double deviation_average(const LineContext& c, double p) {
+    const double stock = c.stock();
+    const bool emptied = state::plain_round(stock + c.qty(), 2) == 0;
+    if (c.qty() > 0) {
+        if (stock >= 0) return avg(stock, c.item_cena0(), c.qty(), p);
+        return emptied ? p : c.item_cena0();
+    }
+    if (emptied || c.o.duvo1 || c.o.duvo_txt) return p;
+    return c.item_cena0();
+}
+
 }  // namespace
 
-// Correction purchases of the correction mode "R" fold their price into the average.
+// Correction purchases of the correction mode "R" fold their price into the average (ZADARU
+// takes the price itself, except in deviation mode).
 bool C1(LineContext& c) {
     if (!c.kind('K', 'Z') || c.r.J_ZLE_UZGO != 'R' || c.r.odch()) return false;
     if (c.stock() >= 0 && c.qty() > 0) {
         const double p = c.foreign_header() ? c.home_price() : c.cena();
-        c.set_item_cena0(c.o.zadaru_txt ? p : avg(c.stock(), c.item_cena0(), c.qty(), p), kTraceC1);
+        const bool own_price = c.o.zadaru_txt && !c.r.variant.deviation;
+        c.set_item_cena0(own_price ? p : avg(c.stock(), c.item_cena0(), c.qty(), p), kTraceC1);
         c.mark();
     }
     return true;
@@ -123,8 +138,13 @@ void C5(LineContext& c) {
 }
 
 // Sales take the average; a sales correction only where UZGODNIJ.--- asks and the item moved.
+// In deviation mode a sales correction never, and a sale only from an item not below zero.
 void C6(LineContext& c) {
     if (c.r.odch() || c.s_z() != 'S') return;
+    if (c.r.variant.deviation) {
+        if (c.r_p() != 'K' && c.stock() >= 0) c.set_cena0(c.item_cena0());
+        return;
+    }
     if (c.r_p() == 'K') {
         const bool moved = c.stock() > 0 || c.item(c.t.I.B_P_I) != 0 || c.item(c.t.I.B_R_I) != 0;
         if (moved && c.o.uzgodnij_off) c.set_cena0(c.item_cena0());
@@ -133,8 +153,14 @@ void C6(LineContext& c) {
     c.set_cena0(c.item_cena0());
 }
 
+// A sales correction without a purchase price takes the average (in deviation mode whatever
+// the permission and the company).
 void C7(LineContext& c) {
     if (c.r.odch() || !c.kind('K', 'S')) return;
+    if (c.r.variant.deviation) {
+        if (c.cena0() == 0) c.set_cena0(c.item_cena0());
+        return;
+    }
     if ((c.cena0() == 0 || c.o.rezi1 || c.r.document_order) && c.r.zmieniac) {
         c.set_cena0(c.item_cena0());
     }
@@ -145,11 +171,14 @@ bool C8_correction_purchase(const LineContext& c) {
     return c.kind('K', 'Z') && (c.r.J_ZLE_UZGO == 'R' || (c.qty() < 0 && !c.r.odch()));
 }
 
-// Opening and stocktaking lines of a table without CENA_ZB take the average where asked.
+// Opening and stocktaking lines of a table without CENA_ZB take the average where asked. In
+// deviation mode CENA_ZB.--- does not count and the company's first name line tells DUVO.
 void C9(LineContext& c) {
-    if (!(c.r.zmieniac || c.o.duvo_txt) || c.r.odch() || c.t.I.CENA_ZB || c.o.cena_zb_off) return;
+    const bool deviation = c.r.variant.deviation;
+    if (!(c.r.zmieniac || c.o.duvo_txt) || c.r.odch() || c.t.I.CENA_ZB) return;
+    if (c.o.cena_zb_off && !deviation) return;
     if (!(c.rd_is("BO ") || c.rd_is("ZB ")) || c.type_cuv() != 'C' || c.type_s_z() != 'D') return;
-    if (c.o.duvo2 || c.o.rivo1 || c.o.duvo_txt) {
+    if ((deviation ? c.o.duvo1 : c.o.duvo2) || c.o.rivo1 || c.o.duvo_txt) {
         c.set_cena0(c.item_cena0());
         c.set_cena(c.item_cena0());
         c.t.line.put_text(c.t.L.PODATEK0, c.t.item.text(c.t.I.PODATEK0));
@@ -163,8 +192,9 @@ void C10(LineContext& c) {
     }
 }
 
-// VEVA from August 2012: correction purchases cost their price.
+// VEVA from August 2012: correction purchases cost their price (not in deviation mode).
 void C11(LineContext& c) {
+    if (c.r.variant.deviation) return;
     if (c.o.veva_txt && c.o.HH >= "12\\08") c.set_cena0(c.cena());
 }
 
@@ -184,6 +214,10 @@ void C12_2(LineContext& c) {
 
 void C12_3(LineContext& c) {
     const double p = c.r.DOW_CENA;
+    if (c.r.variant.deviation) {
+        c.r.SREDNIA_CENA = deviation_average(c, p);
+        return;
+    }
     const double stock = c.stock();
     double s = 0;
     if (c.qty() > 0) {
@@ -205,9 +239,9 @@ void C12_3(LineContext& c) {
     c.r.SREDNIA_CENA = s;
 }
 
-// The receipt folded into the average, once.
+// The receipt folded into the average, once (in deviation mode the item keeps its price).
 void C12_4(LineContext& c) {
-    if (c.marked()) return;
+    if (c.marked() || c.r.variant.deviation) return;
     c.set_item_cena0(c.r.SREDNIA_CENA, kTraceC12 + 4);
     c.mark();
 }
@@ -225,6 +259,10 @@ bool C12_5(LineContext& c) {
                 c.set_item_cena0(s, kTraceC12 + 5);
                 c.mark();
             }
+        } else if (!k && c.r.variant.deviation && !c.opis_has("M-+") &&
+                   !opening_or_delivery_note(c)) {
+            // The variant run without deviation mode folds a receipt in here, not at C12.4.
+            c.set_item_cena0(s, kTraceC12 + 5);
         }
     } else if (c.item_cena0() <= 0) {
         if (k) {
@@ -269,7 +307,8 @@ void C12(LineContext& c) {
 // Issues leave at the average.
 void C13(LineContext& c) {
     if (!c.r.zmieniac || c.s_z() == 'Z' || c.r_p() == 'P') return;
-    if (!(c.r_p() == 'K' || (c.o.varuviza2 && c.rd_is("RT ")) || c.rd_is("BO "))) {
+    const bool varuviza_return = c.o.varuviza2 && c.rd_is("RT ") && !c.r.variant.deviation;
+    if (!(c.r_p() == 'K' || varuviza_return || c.rd_is("BO "))) {
         c.set_cena0(c.item_cena0());
     }
     if (c.kind('R', 'D') && c.rd_begins("PR-")) {
@@ -278,10 +317,16 @@ void C13(LineContext& c) {
     }
 }
 
+// Opening and stocktaking issues sell at the average where the company asks (in deviation
+// mode in every run, and the company's first name line tells DUVO).
 void C14(LineContext& c) {
+    const bool deviation = c.r.variant.deviation;
     if (c.type_cuv() != 'C' || c.stock() == 0 || !c.r.zmieniac) return;
-    if (!(c.rd_begins("BO") || c.rd_begins("ZB")) || c.r.type_filter == ",BO,ZB,") return;
-    if (!(c.o.duvo2 || c.o.varuviza1 || c.o.rivo1 || c.o.duvo_txt)) return;
+    if (!(c.rd_begins("BO") || c.rd_begins("ZB"))) return;
+    if (!deviation && c.r.type_filter == ",BO,ZB,") return;
+    if (!((deviation ? c.o.duvo1 : c.o.duvo2) || c.o.varuviza1 || c.o.rivo1 || c.o.duvo_txt)) {
+        return;
+    }
     if (c.rd_is("ZB ") && c.o.kor_zb) return;
     c.set_cena(c.item_cena0());
 }
@@ -294,6 +339,7 @@ void C15(LineContext& c) {
 }
 
 void C16(LineContext& c) {
+    if (c.r.variant.deviation) return;
     if (c.kind('K', 'Z') && c.qty() < 0 && !c.r.odch() && c.o.zadaru_txt && c.stock() != 0) {
         c.set_cena0(c.item_cena0());
     }

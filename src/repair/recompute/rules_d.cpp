@@ -16,10 +16,14 @@ void D2(LineContext& c) {
     if (c.kind('P', 'D') && c.r.document_order && c.type_cuv() == 'C') c.set_cena0(c.cena());
 }
 
-// DUVO: a delivery that is all of the item's stock sets its price.
+// DUVO: a delivery that is all of the item's stock sets its price. In deviation mode the
+// company's first name line counts, and every purchase (any R_P with S_Z "Z") is a delivery.
 void D3(LineContext& c) {
-    if (!(c.o.duvo2 || c.o.varuviza1 || c.o.duvo_txt)) return;
-    if (!(c.kind('P', 'Z') || c.kind('P', 'D')) || c.qty() <= 0 || c.cena() <= 0) return;
+    const bool deviation = c.r.variant.deviation;
+    if (!((deviation ? c.o.duvo1 : c.o.duvo2) || c.o.varuviza1 || c.o.duvo_txt)) return;
+    const bool delivery =
+        deviation ? c.s_z() == 'Z' || c.kind('P', 'D') : c.kind('P', 'Z') || c.kind('P', 'D');
+    if (!delivery || c.qty() <= 0 || c.cena() <= 0) return;
     if (c.stock() <= c.qty() && c.item_cena0() != c.cena()) c.set_item_cena0(c.cena(), kTraceD3);
 }
 

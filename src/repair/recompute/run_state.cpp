@@ -9,6 +9,13 @@ namespace {
 constexpr std::size_t kTraceRoom = 256;
 }  // namespace
 
+RuleVariant deviation_variant() {
+    RuleVariant v;
+    v.marks = false;
+    v.deviation = true;
+    return v;
+}
+
 RunState start_run_state(const SiteOptions& o, std::string type_filter, bool pass_selector) {
     RunState r;
     r.type_filter = std::move(type_filter);

@@ -13,8 +13,16 @@ namespace vq5::repair::recompute {
 // How the rules run: the ordinary recomputation folds receipts into the items' averages and
 // marks such lines; the deviation-mode variant keeps prices and marks nothing.
 struct RuleVariant {
+    // A receipt folded into its item's average marks its line (UPUST0 0.1).
     bool marks = true;
+    // The deviation-mode pass: its own order of the steps, the type filter matched by its
+    // beginning only, no repair of the kind "S", the changed conditions of its rules, and the
+    // IS_VIEW trace in place of the ordinary one.
+    bool deviation = false;
 };
+
+// The variant of installations in deviation mode (J_ODCH "T"): the items keep their prices.
+RuleVariant deviation_variant();
 
 struct RunState {
     // Arguments: the type filter ("", "WZ " or a comma list ",BO,ZB,") and the pass

@@ -11,6 +11,7 @@
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/write_faults.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "state/rounding.h"
 #include "state/station.h"
 #include "tasks/posting/deza_nrd.h"
@@ -158,7 +159,7 @@ void correction_transfer(Session& s, const Document& d) {
     table::Area& dd = select(s, kBufferArea);
     // moves in the station's own buffer, which is only read here
     (void)dd.set_order(0);
-    for ((void)dd.go_top(); !dd.eof(); (void)dd.skip()) {
+    for (table::Walk at(dd, table::Walk::from_top); at; at.next()) {
         if (number(dd, "ILOSC") >= 0) continue;
         put_text(dd, "MAG", std::string(1, target));
         const std::string key = std::string(1, target) + text(dd, "INDEKS");

@@ -8,6 +8,7 @@
 #include "db/primitives/write_faults.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "tasks/update/update_support.h"
 #include "ui/message_window.h"
 
@@ -68,7 +69,7 @@ bool REP_ZO_W_ZOOO(Session& s) {
     table::Area& delivery = s.areas().area(kDeliveryArea);
     table::Area& customers = s.areas().area(kCustomerArea);
     // a walk over the delivered file, which is only read; a miss in zo is asked next by found()
-    for (; !delivery.eof(); (void)delivery.skip()) {
+    for (table::Walk at(delivery); at; at.next()) {
         const table::Table& d = delivery.table();
         (void)customers.seek(d.get("ODB"));
         if (customers.found()) {
@@ -128,7 +129,7 @@ bool REP_TEZ(Session& s) {
     table::Area& customers = s.areas().area(kCustomerArea);
     long changes = 0;
     // a walk over zo; a miss in the delivered file is asked next by found()
-    for ((void)customers.go_top(); !customers.eof(); (void)customers.skip()) {
+    for (table::Walk at(customers, table::Walk::from_top); at; at.next()) {
         const table::Table& c = customers.table();
         if (c.number("TEZ") != 0) continue;
         (void)delivery.seek(c.get("ODB"));

@@ -8,6 +8,7 @@
 #include "db/primitives/write_faults.h"
 #include "platform/fs/folders.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "platform/table/table_ops.h"
 #include "state/station.h"
 #include "tasks/update/update_support.h"
@@ -42,7 +43,7 @@ bool find_source(table::Area& source, const table::Table& item, const AttributeC
     (void)source.seek(Value::text(c.by_warehouse ? item.text("MAG") + indeks : indeks));
     if (!source.found()) return false;
     if (!c.first_filled) return true;
-    for (; !source.eof(); (void)source.skip()) {
+    for (table::Walk at(source); at; at.next()) {
         if (rtrim(source.table().text("INDEKS")) != rtrim(indeks)) return false;
         if (!blank(source.table().text(c.field))) return true;
     }
@@ -57,7 +58,7 @@ bool copy_attribute(Session& s, const AttributeCopy& c) {
     table::Area& source = s.areas().area(kSourceArea);
     long changes = 0;
     // a walk over the items; each change went out on its own unlock
-    for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
+    for (table::Walk at(stock, table::Walk::from_top); at; at.next()) {
         const table::Table& item = stock.table();
         if (c.skip_warehouse_2 && begins_with(item.text("MAG"), "2")) continue;
         if (!find_source(source, item, c)) continue;
@@ -157,7 +158,7 @@ bool REP_SWW(Session& s) {
     table::Area& stock = s.areas().area(kStockArea);
     // moves; each change went out on its own unlock
     (void)stock.set_order(0);
-    for ((void)stock.go_top(); !stock.eof(); (void)stock.skip()) {
+    for (table::Walk at(stock, table::Walk::from_top); at; at.next()) {
         if (!contains(upper_az(stock.table().text("T_W_O_K")), "DOZO")) continue;
         // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kStockArea,

@@ -8,6 +8,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/val.h"
+#include "platform/table/area_walk.h"
 #include "state/rounding.h"
 #include "tasks/update/update_support.h"
 #include "ui/message_window.h"
@@ -39,7 +40,7 @@ bool transfer_prices(Session& s, Names names, long& changes) {
     table::Area& prices = s.areas().area(kPriceArea);
     table::Area& stock = s.areas().area(kStockArea);
     // a walk over the delivered prices, only read; a miss in as is asked next by found()
-    for (; !prices.eof(); (void)prices.skip()) {
+    for (table::Walk at(prices); at; at.next()) {
         const table::Table& price = prices.table();
         (void)stock.seek(Value::text(price.text("MAG") + price.text("INDEKS")));
         if (!stock.found()) continue;  // a price of an item this warehouse does not keep
@@ -80,7 +81,7 @@ bool revalue_opening_balance(Session& s) {
     table::Area& stock = s.areas().area(kStockArea);
 
     // a walk; each change went out on its own unlock
-    for (; !headers.eof(); (void)headers.skip()) {
+    for (table::Walk at(headers); at; at.next()) {
         if (!begins_with(headers.table().text("RD"), kOpeningBalance)) continue;
         // held elsewhere, the record keeps its values; a failed write is told at the end
         (void)write_locked(s, kHeadersArea, [](table::Area& header) {
@@ -91,7 +92,7 @@ bool revalue_opening_balance(Session& s) {
     }
 
     // a walk; each change went out on its own unlock, a miss is asked next by found()
-    for (; !lines.eof(); (void)lines.skip()) {
+    for (table::Walk at(lines); at; at.next()) {
         const table::Table& line = lines.table();
         if (!begins_with(line.text("RD"), kOpeningBalance)) continue;
         (void)stock.seek(Value::text(line.text("MAG") + line.text("INDEKS")));
@@ -153,7 +154,7 @@ bool REP_CENAM(Session& s) {
     table::Area& stock = s.areas().area(kStockArea);
     long changes = 0;
     // a walk; each change went out on its own unlock
-    for (; !stock.eof(); (void)stock.skip()) {
+    for (table::Walk at(stock); at; at.next()) {
         const table::Table& item = stock.table();
         const double floor =
             state::plain_round(std::max(item.number("CENA0"), item.number("CENA_PZ")) * 1.1, 2);

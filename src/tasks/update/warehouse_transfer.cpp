@@ -5,6 +5,7 @@
 
 #include "db/primitives/write_faults.h"
 #include "platform/runtime/text.h"
+#include "platform/table/area_walk.h"
 #include "tasks/update/update_support.h"
 #include "ui/message_window.h"
 
@@ -43,7 +44,7 @@ bool MAG_3_4(Session& s) {
     if (!take_shared(s, kStockArea, "as") || !take_shared(s, kLinesArea, "dow", true)) return false;
     table::Area& lines = s.areas().area(kLinesArea);
     // a walk; each change went out on its own unlock
-    for (; !lines.eof(); (void)lines.skip()) {
+    for (table::Walk at(lines); at; at.next()) {
         const table::Table& line = lines.table();
         const std::string indeks = line.text("INDEKS");
         if (!begins_with(line.text("S_Z"), "S") || !begins_with(line.text("MAG"), "3") ||

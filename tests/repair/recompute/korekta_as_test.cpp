@@ -177,7 +177,7 @@ TEST(KorektaAs, Torvel0SetsPurchasePricesFromTheLastReceiptAtBothEnds) {
     EXPECT_EQ(log->record_count().value(), 1u) << "only the item that got its VAT rate";
 }
 
-TEST(KorektaAs, DISABLED_DeviationModeGivesTheResultOfTheDeviationRun) {
+TEST(KorektaAs, DeviationModeGivesTheResultOfTheDeviationRun) {
     for (const char* odch : {"T", "N"}) {
         RecomputeMonth m;
         m.s().vars().set("J_ODCH", T(odch));

@@ -69,8 +69,8 @@ struct Counts {
 };
 
 // Allocations of one pass over a month of `documents` sales documents of three lines each,
-// issued from ten items.
-Counts allocations_of_a_pass(int documents) {
+// issued from ten items, in the ordinary run or the deviation-mode run.
+Counts allocations_of_a_pass(int documents, const RuleVariant& variant) {
     RecomputeMonth m;
     for (int i = 0; i < 10; ++i) {
         m.item({{"MAG", T("1")},
@@ -109,6 +109,7 @@ Counts allocations_of_a_pass(int documents) {
     }
     SiteOptions o = read_site_options(m.s());
     RunState r = start_run_state(o, "", false);
+    r.variant = variant;
     table::Area& dow = m.area(kLineArea);
     m.s().areas().select(kLineArea);
     EXPECT_TRUE(dow.set_order(0).ok());
@@ -124,13 +125,16 @@ Counts allocations_of_a_pass(int documents) {
 
 TEST(LinePassAllocations, NothingIsHeldPerLine) {
     if (!VQ5_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
-    const Counts fewer = allocations_of_a_pass(20);
-    const Counts more = allocations_of_a_pass(80);
-    // The engine's page caches may keep a block more; state per line would keep hundreds.
-    EXPECT_LE(more.held, fewer.held + 3) << fewer.held << " blocks held after 60 lines";
-    EXPECT_LE(more.allocations, fewer.allocations + 3)
-        << "allocations per line: "
-        << double(more.allocations - fewer.allocations) / (3 * (80 - 20));
+    for (const RuleVariant& variant : {RuleVariant{}, deviation_variant()}) {
+        SCOPED_TRACE(variant.deviation ? "deviation mode" : "ordinary");
+        const Counts fewer = allocations_of_a_pass(20, variant);
+        const Counts more = allocations_of_a_pass(80, variant);
+        // The engine's page caches may keep a block more; state per line would keep hundreds.
+        EXPECT_LE(more.held, fewer.held + 3) << fewer.held << " blocks held after 60 lines";
+        EXPECT_LE(more.allocations, fewer.allocations + 3)
+            << "allocations per line: "
+            << double(more.allocations - fewer.allocations) / (3 * (80 - 20));
+    }
 }
 
 }  // namespace
