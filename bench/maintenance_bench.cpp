@@ -1,6 +1,6 @@
 // Speed of the maintenance run (INIT_NTX) on a wholesaler's month of real size, as vq5_demo
-// --size real writes it: 100,000 stock items, 100,000 document headers, 1,000,000 document
-// lines and the partner registers. The run is timed whole and step by step (the moments its
+// --size real writes it: 100,000 goods kept in three warehouses (130,000 stock items), 40,000
+// document headers, 1,000,000 document lines and the partner registers. The run is timed whole and step by step (the moments its
 // progress notices appear), and the final start-up open (INIT_DBF) alone. Against it the
 // floor for the same work: every table the run indexes read once with read() in large blocks,
 // the keys of each of its index files taken out of the records, sorted in memory, and as many

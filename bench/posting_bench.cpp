@@ -1,5 +1,5 @@
 // Speed of the document posting (REP_DOW_WITH_D) into a wholesaler's month of real size, as
-// vq5_demo --size real writes it (100,000 items, 100,000 headers, 1,000,000 lines, the
+// vq5_demo --size real writes it (130,000 items, 40,000 headers, 1,000,000 lines, the
 // partner registers), with every index file of the catalogue open on the tables it writes:
 // documents of 25 lines, each line of another item, posted from the station's buffer. Against
 // it the floor: the same header and line records appended and the same item records

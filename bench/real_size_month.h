@@ -1,5 +1,6 @@
-// The month of a real shop's size (100,000 items, a million document lines) that the
-// maintenance and posting benchmarks work on, written by the demo generator.
+// The month of a real shop's size (100,000 goods in three warehouses, a million document lines
+// of the recomputation's mix) that the maintenance and posting benchmarks work on, written by
+// the demo generator.
 #pragma once
 
 #include <cstdio>

@@ -74,13 +74,22 @@ const DemoPartner kPartners[] = {
 };
 
 const DemoDocumentType kTypes[] = {
-    {"FV ", "FAKTURA VAT SPRZEDA\xBDY", "R", "S", "N"},
+    {"FV ", "FAKTURA VAT SPRZEDA\xBDY", "R", "S", "N", "O", " "},
     {"PZ ",
      "PRZYJ\xA8"
      "CIE ZEWN\xA8TRZNE",
-     "P", "Z", "N"},
-    {"SD ", "SPRZEDA\xBD DETALICZNA", "R", "S", "B"},
-    {"WZ ", "WYDANIE ZEWN\xA8TRZNE", "R", "S", "N"},
+     "P", "Z", "N", "D", " "},
+    {"SD ", "SPRZEDA\xBD DETALICZNA", "R", "S", "B", "O", " "},
+    {"WZ ", "WYDANIE ZEWN\xA8TRZNE", "R", "S", "N", "O", " "},
+    {"BO ", "BILANS OTWARCIA", "P", "D", "N", "F", "C"},
+    {"MM ",
+     "PRZESUNI\xA8"
+     "CIE MI\xA8"
+     "DZYMAGAZYNOWE",
+     "M", "D", "N", "F", " "},
+    {"KS ", "KOREKTA SPRZEDA\xBDY", "K", "S", "N", "O", " "},
+    {"KZ ", "KOREKTA ZAKUPU", "K", "Z", "N", "D", " "},
+    {"ZB ", "SPIS Z NATURY", "P", "D", "N", "F", "C"},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // page 852 bytes.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 namespace vq5::demo {
@@ -28,9 +29,25 @@ struct DemoPartner {
 struct DemoDocumentType {
     const char* rd;
     const char* opis;
-    const char* r_p;  // "R" issue, "P" receipt
-    const char* s_z;  // "S" sales, "Z" purchase
+    const char* r_p;  // "R" issue, "P" receipt, "M" transfer, "K" correction
+    const char* s_z;  // "S" sales, "Z" purchase, "D" internal
     const char* nb;   // "N" priced net, "B" gross
+    const char* kto;  // the register of its partner: "O" customers, "D" suppliers, "F" warehouses
+    const char* cuv;  // "C" for the opening balance and the stocktaking
+};
+
+// Positions in demo_document_types(): the four of the small demo first, then the kinds a
+// month of a recomputation holds besides them.
+enum DemoTypeNo : std::size_t {
+    kInvoiceType,             // FV, sales invoice ("RS")
+    kDeliveryType,            // PZ, delivery from a supplier
+    kTillType,                // SD, the till's sales, gross
+    kReleaseType,             // WZ, goods released to a customer
+    kOpeningType,             // BO, opening balance
+    kTransferType,            // MM, to the warehouse named by the first character of ODB
+    kSaleCorrectionType,      // KS
+    kPurchaseCorrectionType,  // KZ
+    kStocktakingType,         // ZB
 };
 
 struct DemoCompany {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/demo/demo_catalog.h"
+#include "cli/demo/demo_month_mix.h"
 #include "cli/demo/demo_real_size.h"
 #include "cli/demo/demo_rng.h"
 #include "cli/demo/demo_task_inputs.h"
@@ -27,14 +28,9 @@ namespace {
 
 constexpr int kTableArea = 2;
 constexpr int kScratchNumber = 1;
-constexpr std::uint32_t kRealDocuments = 100000;
-constexpr int kRealLinesPerDocument = 10;
+constexpr std::uint32_t kRealLines = 1000000;
 constexpr std::uint32_t kDemoDocuments = 18;
 constexpr int kArchiveMonths = 12;
-// Positions in demo_document_types().
-constexpr std::size_t kInvoice = 0;
-constexpr std::size_t kDelivery = 1;
-constexpr std::size_t kTill = 2;
 
 std::string two_digits(int n) {
     return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
@@ -52,7 +48,7 @@ double sale_price(const DemoItem& item) {
     return round2(item.cena_pz * 1.25);
 }
 
-// Movements of one item over the generated month.
+// Movements of one item in one warehouse over the generated month.
 struct Movement {
     double received = 0, received_value = 0;
     double issued = 0, issued_value = 0;
@@ -101,8 +97,9 @@ class DemoWriter {
           rng_(o.seed),
           site_(demo_site(o.date)),
           month_(month_folder(o.date)),
-          catalogue_(o.real_size ? kRealCatalogue : CatalogueSize{}, o.seed),
-          moves_(catalogue_.items().size()) {
+          mixed_lines_(mixed_lines(o)),
+          catalogue_(catalogue_size(o, mixed_lines_), o.seed),
+          moves_(3 * catalogue_.items().size()) {
         // A task on tariff codes needs them in the stock table, as KOD_CN.TXT gives them.
         if (needs_tariff_codes(o.for_task)) site_.files.insert("KOD_CN.TXT");
     }
@@ -122,6 +119,29 @@ class DemoWriter {
     }
 
   private:
+    // The lines of a month of the recomputation's document mix; 0 for the small demo month.
+    static std::uint32_t mixed_lines(const DemoOptions& o) {
+        if (o.lines > 0) return o.lines;
+        return o.real_size ? kRealLines : 0;
+    }
+
+    // A real shop's catalogue, or one in step with the lines asked for: about twenty lines
+    // a month of each item.
+    static CatalogueSize catalogue_size(const DemoOptions& o, std::uint32_t lines) {
+        if (o.real_size) return kRealCatalogue;
+        if (lines == 0) return {};
+        return {std::max<std::uint32_t>(lines / 20, 1), 40, 10};
+    }
+
+    // The warehouses an item is kept in: the small demo keeps everything in warehouse 1.
+    bool kept(std::size_t item, char w) const {
+        return mixed_lines_ > 0 ? kept_in(item, w) : w == '1';
+    }
+
+    Movement& moves(std::size_t item, char w) {
+        return moves_[3 * item + static_cast<std::size_t>(w - '1')];
+    }
+
     bool fail(std::string what) {
         error_ = std::move(what);
         return false;
@@ -214,19 +234,22 @@ class DemoWriter {
         table::Table* lines = create("dow", line_fields);
         if (lines == nullptr) return false;
 
-        const std::uint32_t count = o_.real_size ? kRealDocuments : kDemoDocuments;
         const int days = split_date(o_.date).day;
         const JulianDay first = o_.date - days + 1;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            const JulianDay day = first + static_cast<JulianDay>(k * days / count);
-            if (!document(*headers, *lines, day)) return false;
-        }
-        // Eggs in every month's report: the egg trade up to yesterday, the last day the
-        // report offers (all on the first when the month starts today).
         last_numbers_.resize(demo_document_types().size(), 0);
-        if (!egg_trade(*headers, *lines, first, std::max(first, o_.date - 1), last_numbers_,
-                       true)) {
-            return false;
+        if (mixed_lines_ > 0) {
+            if (!mixed_month(*headers, *lines, first)) return false;
+        } else {
+            for (std::uint32_t k = 0; k < kDemoDocuments; ++k) {
+                const JulianDay day = first + static_cast<JulianDay>(k * days / kDemoDocuments);
+                if (!document(*headers, *lines, day)) return false;
+            }
+            // Eggs in every month's report: the egg trade up to yesterday, the last day the
+            // report offers (all on the first when the month starts today).
+            if (!egg_trade(*headers, *lines, first, std::max(first, o_.date - 1), last_numbers_,
+                           true)) {
+                return false;
+            }
         }
         return index_and_close(db::table_indexes(*lines_table, site_)) &&
                index_and_close(db::table_indexes(*headers_table, site_), kTableArea + 1);
@@ -243,7 +266,8 @@ class DemoWriter {
     }
 
     const DemoPartner* pick_partner(const DemoDocumentType& type) {
-        if (type.rd[0] == 'S') return nullptr;  // retail sales have no partner
+        // Retail sales, the opening balance, the stocktaking and transfers have no partner.
+        if (type.rd[0] == 'S' || type.s_z[0] == 'D') return nullptr;
         const std::vector<const DemoPartner*>& fit = type.s_z[0] == 'Z' ? suppliers_ : customers_;
         return fit[static_cast<std::size_t>(rng_.below(static_cast<int>(fit.size())))];
     }
@@ -259,12 +283,11 @@ class DemoWriter {
         const DemoPartner* partner = pick_partner(type);
         const auto types = demo_document_types();
         const std::size_t type_no = static_cast<std::size_t>(&type - types.data());
-        if (last_numbers_.size() < types.size()) last_numbers_.assign(types.size(), 0);
         const std::uint32_t number = ++last_numbers_[type_no];
         const bool receipt = type.r_p[0] == 'P';
 
         const auto items = catalogue_.items();
-        const int n_lines = o_.real_size ? kRealLinesPerDocument : 2 + rng_.below(7);
+        const int n_lines = 2 + rng_.below(7);
         std::vector<PlannedLine> planned;
         std::size_t item_no = static_cast<std::size_t>(rng_.below(static_cast<int>(items.size())));
         for (int lp = 1; lp <= n_lines; ++lp) {
@@ -274,7 +297,7 @@ class DemoWriter {
         DocumentPlan plan{&type, partner, number, day, type.nb[0] == 'B', "", std::move(planned)};
         if (receipt) {
             plan.odbiorca = supplier_invoice(number, day);
-        } else if (is_invoice(type) && !o_.real_size) {
+        } else if (is_invoice(type)) {
             // Some customers pay at the counter; some invoices carry their order number.
             plan.cash = rng_.below(3) == 0;
             if (rng_.below(2) == 0) plan.odbiorca = "ZAM " + std::to_string(100 + number);
@@ -282,9 +305,31 @@ class DemoWriter {
         return write_document(headers, lines, plan, true);
     }
 
+    // A month of the recomputation's document mix: documents drawn until the month holds
+    // the lines asked for.
+    bool mixed_month(table::Table& headers, table::Table& lines, JulianDay first) {
+        const auto types = demo_document_types();
+        MonthMix mix(catalogue_.items(), mixed_lines_, first, o_.date, o_.seed);
+        MixDocument d;
+        while (mix.next(d)) {
+            const DemoDocumentType& type = types[d.type];
+            DocumentPlan plan{&type, pick_partner(type), ++last_numbers_[d.type], d.day, false, "",
+                              {}};
+            plan.warehouse = d.warehouse;
+            plan.target = d.target;
+            plan.rate = d.rate;
+            if (d.type == kDeliveryType) plan.odbiorca = supplier_invoice(plan.number, d.day);
+            for (const MixLine& l : d.lines) plan.lines.push_back({l.item, l.quantity, l.flaw});
+            if (!write_document(headers, lines, plan, true)) return false;
+        }
+        summary_.flawed_lines = 2 * mix.flawed_each();
+        return true;
+    }
+
     struct PlannedLine {
         std::size_t item;
         double quantity;
+        LineFlaw flaw = LineFlaw::none;
     };
 
     struct DocumentPlan {
@@ -295,6 +340,9 @@ class DemoWriter {
         bool cash;
         std::string odbiorca;  // the supplier's invoice number, a customer's order
         std::vector<PlannedLine> lines;
+        char warehouse = '1';
+        char target = ' ';  // the receiving warehouse of a transfer
+        double rate = 0;    // KURS of a foreign-currency delivery
     };
 
     static bool is_invoice(const DemoDocumentType& type) { return type.rd[0] == 'F'; }
@@ -310,9 +358,19 @@ class DemoWriter {
         const DemoDocumentType& type = *plan.type;
         const DemoPartner* partner = plan.partner;
         const std::string nrd = pad_left(std::to_string(plan.number), 8);
-        const bool receipt = type.r_p[0] == 'P';
+        const char r_p = type.r_p[0], s_z = type.s_z[0];
+        // What the stock cards count: receipts ("P" and purchase corrections) and issues
+        // (sales, transfers out and sale corrections).
+        const bool receipt = r_p == 'P' || (r_p == 'K' && s_z == 'Z');
+        const bool issue = r_p == 'R' || r_p == 'M' || (r_p == 'K' && s_z == 'S');
+        // Sales are priced at the selling price, the rest at the purchase price.
+        const bool sale = s_z == 'S';
         const bool gross = type.nb[0] == 'B';
-        const std::string odb = partner ? partner->odb : "";
+        const bool foreign = plan.rate > 0;
+        const std::string odb = plan.target != ' ' ? std::string(1, plan.target)
+                                : partner          ? partner->odb
+                                                   : "";
+        const std::string mag(1, plan.warehouse);
         const JulianDay day = plan.day;
 
         const auto items = catalogue_.items();
@@ -323,32 +381,45 @@ class DemoWriter {
             const DemoItem& item = items[pl.item];
             const double q = pl.quantity;
             const double rate = vat_rate(item.vat);
-            const double net_price = receipt ? item.cena_pz : sale_price(item);
+            const double home_price = sale ? sale_price(item) : item.cena_pz;
+            const double net_price = foreign ? round2(home_price / plan.rate) : home_price;
             const double price = gross ? round2(net_price * (1 + rate / 100)) : net_price;
             const double value = round2(q * price);
             const double vat =
                 gross ? round2(value * rate / (100 + rate)) : round2(value * rate / 100);
             net_total += gross ? value - vat : value;
             vat_total += vat;
-            if (current) {
-                Movement& m = moves_[pl.item];
+            ++lp;
+            // A line the checks delete was never posted: it moves no stock.
+            if (current && pl.flaw == LineFlaw::none) {
+                const double cost = foreign ? round2(net_price * plan.rate) : item.cena_pz;
                 if (receipt) {
+                    Movement& m = moves(pl.item, plan.warehouse);
                     m.received += q;
-                    m.received_value += round2(q * item.cena_pz);
-                    m.last_receipt = day;
-                } else {
+                    m.received_value += round2(q * cost);
+                    if (r_p == 'P' && q > 0) m.last_receipt = day;
+                } else if (issue) {
+                    Movement& m = moves(pl.item, plan.warehouse);
                     m.issued += q;
                     m.issued_value += round2(q * item.cena_pz);
+                    if (r_p == 'M') {
+                        Movement& t = moves(pl.item, plan.target);
+                        t.received += q;
+                        t.received_value += round2(q * item.cena_pz);
+                    }
                 }
             }
-            ++lp;
+            // A line dated in the month before, or one without its partner's register.
+            const JulianDay first = day - split_date(day).day + 1;
+            const JulianDay line_day = pl.flaw == LineFlaw::other_month ? first - 1 - lp % 7 : day;
+            const char* kto = pl.flaw == LineFlaw::blank_kto ? "" : type.kto;
             if (!(l.append() && l.text("R_P", type.r_p) && l.text("S_Z", type.s_z) &&
-                  l.text("RD", type.rd) && l.text("NRD", nrd) && l.date("DATA", day) &&
-                  l.text("MAG", "1") && l.text("LP", pad_left(std::to_string(lp), 3)) &&
-                  l.text("ODB", odb) && l.text("INDEKS", item.indeks) &&
+                  l.text("RD", type.rd) && l.text("NRD", nrd) && l.date("DATA", line_day) &&
+                  l.text("MAG", mag) && l.text("LP", pad_left(std::to_string(lp), 3)) &&
+                  l.text("KTO", kto) && l.text("ODB", odb) && l.text("INDEKS", item.indeks) &&
                   l.text("NAZWA", item.nazwa) && l.text("JM", item.jm) &&
-                  l.number("CENA0", price, 6) && l.number("CENA", price, 6) &&
-                  l.text("NB", type.nb) && l.number("ILOSC", q, 3) &&
+                  l.number("CENA0", sale && mixed_lines_ > 0 ? item.cena_pz : price, 6) &&
+                  l.number("CENA", price, 6) && l.text("NB", type.nb) && l.number("ILOSC", q, 3) &&
                   l.number("WARTOSC", value, 2) && l.text("PODATEK0", item.vat) &&
                   l.number("PODATEK", vat, 2) && l.number("CENA_N", net_price, 2) &&
                   l.number("CENA_B", round2(net_price * (1 + rate / 100)), 2))) {
@@ -363,8 +434,8 @@ class DemoWriter {
         const bool ok =
             h.append() && h.text("R_P", type.r_p) && h.text("S_Z", type.s_z) &&
             h.text("RD", type.rd) && h.text("NRD", nrd) && h.date("DATA", day) &&
-            h.date("DATA_WYD", day) && h.text("MAG", "1") && h.text("ODB", odb) &&
-            h.text("NIP_KRAJ", partner ? "PL" : "") &&
+            h.date("DATA_WYD", day) && h.text("MAG", mag) && h.text("KTO", type.kto) &&
+            h.text("ODB", odb) && h.text("NIP_KRAJ", partner ? "PL" : "") &&
             h.text("REGON", partner ? partner->regon : "") &&
             h.text("NODB", partner ? partner->nodb : "") &&
             h.text("UODB", partner ? partner->uodb : "") &&
@@ -373,7 +444,9 @@ class DemoWriter {
             h.number("WARTOSC0", gross_total, 2) && h.number("NETTO", round2(net_total), 4) &&
             h.number("VAT", round2(vat_total), 4) && h.text("SPZ", cash ? "G" : "P") &&
             h.number("TEZ", cash ? 0 : 14) && h.number("KWOTA", gross_total, 2) &&
-            h.date("DATA_FA", day) && h.date("R_DATA", day) && h.text("R_CZAS", "10:15:00");
+            h.date("DATA_FA", day) && h.date("R_DATA", day) && h.text("R_CZAS", "10:15:00") &&
+            (!foreign || (h.text("WALUTA_X", "X") && h.text("WALUTA", "EUR") &&
+                          h.number("KURS", plan.rate, 6) && h.date("DATA_KURSU", day - 1)));
         return ok;
     }
 
@@ -385,34 +458,42 @@ class DemoWriter {
         const auto items = catalogue_.items();
         const JulianDay first = o_.date - split_date(o_.date).day + 1;
         Filler f(*t, error_);
+        // Each item with its records of warehouses 1 to 3 side by side.
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const DemoItem& item = items[i];
-            const Movement& m = moves_[i];
-            // Enough at the start of the month that the stock never goes below zero.
-            double opening = 50 + rng_.below(400);
-            if (opening + m.received < m.issued) opening = m.issued - m.received + 20;
-            const double opening_value = round2(opening * item.cena_pz);
-            const double price = sale_price(item);
-            if (!(f.append() && f.text("MAG", "1") && f.text("INDEKS", item.indeks) &&
-                  f.text("NAZWA", item.nazwa) && f.text("JM", item.jm) &&
-                  f.number("CENA_01", item.cena_pz, 6) && f.number("CENA0", item.cena_pz, 6) &&
-                  f.number("CENA_PZ", item.cena_pz, 6) && f.text("PODATEK0", item.vat) &&
-                  f.number("N_BO_I", opening, 3) && f.number("N_BO_W", opening_value, 2) &&
-                  f.number("N_P_I", m.received, 3) && f.number("N_R_I", m.issued, 3) &&
-                  f.number("B_BO_I", opening, 3) && f.number("B_BO_W", opening_value, 4) &&
-                  f.number("B_P_I", m.received, 3) && f.number("B_P_W", m.received_value, 2) &&
-                  f.number("B_R_I", m.issued, 3) && f.number("B_R_W", m.issued_value, 2) &&
-                  f.number("CENA", price, 2) && f.number("CENA2", round2(price * 1.08), 2) &&
-                  f.number("ILOSC", opening + m.received - m.issued, 3) &&
-                  f.text("T_W_O_K", item.group) && f.number("PMIN", 10) &&
-                  f.date("DATA_PZ", m.last_receipt) && f.date("DATA_BO", first) &&
-                  f.date("DATA_INI", first))) {
-                return false;
+            for (char w = '1'; w <= '3'; ++w) {
+                if (kept(i, w) && !stock_item(f, items[i], moves(i, w), w, first)) return false;
             }
-            ++summary_.items;
         }
         for (const table::FieldDef& fd : fields) site_.table_fields.insert(fd.name);
         return index_and_close(db::stock_item_indexes(site_));
+    }
+
+    // One item of a warehouse as the month's postings left it: the quantities and values the
+    // month's lines moved on top of the opening balance.
+    bool stock_item(Filler& f, const DemoItem& item, const Movement& m, char w, JulianDay first) {
+        // Enough at the start of the month that the stock never goes below zero.
+        double opening = 50 + rng_.below(400);
+        if (opening + m.received < m.issued) opening = m.issued - m.received + 20;
+        const double opening_value = round2(opening * item.cena_pz);
+        const double price = sale_price(item);
+        if (!(f.append() && f.text("MAG", std::string(1, w)) && f.text("INDEKS", item.indeks) &&
+              f.text("NAZWA", item.nazwa) && f.text("JM", item.jm) &&
+              f.number("CENA_01", item.cena_pz, 6) && f.number("CENA0", item.cena_pz, 6) &&
+              f.number("CENA_PZ", item.cena_pz, 6) && f.text("PODATEK0", item.vat) &&
+              f.number("N_BO_I", opening, 3) && f.number("N_BO_W", opening_value, 2) &&
+              f.number("N_P_I", m.received, 3) && f.number("N_R_I", m.issued, 3) &&
+              f.number("B_BO_I", opening, 3) && f.number("B_BO_W", opening_value, 4) &&
+              f.number("B_P_I", m.received, 3) && f.number("B_P_W", m.received_value, 2) &&
+              f.number("B_R_I", m.issued, 3) && f.number("B_R_W", m.issued_value, 2) &&
+              f.number("CENA", price, 2) && f.number("CENA2", round2(price * 1.08), 2) &&
+              f.number("ILOSC", opening + m.received - m.issued, 3) &&
+              f.text("T_W_O_K", item.group) && f.number("PMIN", 10) &&
+              f.date("DATA_PZ", m.last_receipt) && f.date("DATA_BO", first) &&
+              f.date("DATA_INI", first))) {
+            return false;
+        }
+        ++summary_.items;
+        return true;
     }
 
     bool other_month_tables() {
@@ -460,7 +541,8 @@ class DemoWriter {
             const double last = i < last_numbers_.size() ? last_numbers_[i] : 0;
             if (!(f.append() && f.text("RD", type.rd) && f.text("OPIS", type.opis) &&
                   f.text("R_P", type.r_p) && f.text("S_Z", type.s_z) && f.number("NRD", last) &&
-                  f.text("MAG", "1") && f.text("NB", type.nb))) {
+                  f.text("MAG", "1") && f.text("NB", type.nb) && f.text("KTO", type.kto) &&
+                  f.text("CUV", type.cuv))) {
                 return false;
             }
         }
@@ -542,9 +624,9 @@ class DemoWriter {
             DocumentPlan plan{};
             plan.day = first + static_cast<JulianDay>(k * static_cast<std::size_t>(last - first) /
                                                       (kMonth.size() - 1));
-            const std::size_t type = kMonth[k] == 'F'   ? kInvoice
-                                     : kMonth[k] == 'S' ? kTill
-                                                        : kDelivery;
+            const std::size_t type = kMonth[k] == 'F'   ? kInvoiceType
+                                     : kMonth[k] == 'S' ? kTillType
+                                                        : kDeliveryType;
             plan.type = &types[type];
             plan.number = ++numbers[type];
             switch (kMonth[k]) {
@@ -600,6 +682,7 @@ class DemoWriter {
     Rng rng_;
     db::Site site_;
     std::string month_;
+    const std::uint32_t mixed_lines_;
     const Catalogue catalogue_;
     std::vector<Movement> moves_;
     std::vector<std::uint32_t> last_numbers_;

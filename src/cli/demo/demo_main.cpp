@@ -16,8 +16,8 @@ namespace vq5::demo {
 namespace {
 
 const char kUsage[] =
-    "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] [--old-layouts]\n"
-    "                    [--for NAME]\n";
+    "usage: vq5_demo DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real] [--lines N]\n"
+    "                    [--old-layouts] [--for NAME]\n";
 
 const char kHelp[] =
     "\n"
@@ -27,7 +27,11 @@ const char kHelp[] =
     "\n"
     "  --date YYYY-MM-DD  the day the directory is made for (default: today)\n"
     "  --seed N           another set of made-up records (default: 1)\n"
-    "  --size demo|real   a small month (default) or one of a real shop's size\n"
+    "  --size demo|real   a small month (default) or one of a real shop's size: 100,000\n"
+    "                     goods in three warehouses and a million document lines of\n"
+    "                     every kind the stock-card recomputation posts\n"
+    "  --lines N          a month of N document lines of that mix (a few thousand for\n"
+    "                     trying the recomputation)\n"
     "  --old-layouts      tables in the layouts a long-unmaintained installation has,\n"
     "                     for trying the maintenance run (vq5_tel 3)\n"
     "  --for NAME         what the task NAME needs to run: its delivered table or marker\n"
@@ -65,7 +69,11 @@ int demo_main(int argc, char** argv) {
     }
     std::cout << "Demo data directory " << options->dir << ": month " << summary.month << ", "
               << summary.items << " items, " << summary.documents << " documents, " << summary.lines
-              << " document lines; " << summary.archive_months << " months before it with "
+              << " document lines"
+              << (summary.flawed_lines ? " (" + std::to_string(summary.flawed_lines) +
+                                             " of them for the recomputation to delete)"
+                                       : std::string())
+              << "; " << summary.archive_months << " months before it with "
               << summary.archive_documents << " egg documents\n";
     if (!options->for_task.empty()) {
         std::cout << "Laid out for " << options->for_task

@@ -10,6 +10,8 @@ namespace vq5::demo {
 
 namespace {
 
+constexpr std::uint32_t kMostLines = 10000000;
+
 std::optional<int> digits(const std::string& text, std::size_t at, std::size_t n) {
     int value = 0;
     if (at + n > text.size()) return std::nullopt;
@@ -62,7 +64,7 @@ std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args,
             }
             o.for_task = *name;
             ++i;
-        } else if (a == "--date" || a == "--seed" || a == "--size") {
+        } else if (a == "--date" || a == "--seed" || a == "--size" || a == "--lines") {
             if (!has_value) {
                 error = "option " + a + " needs a value";
                 return std::nullopt;
@@ -79,6 +81,14 @@ std::optional<DemoOptions> parse_demo_args(const std::vector<std::string>& args,
                 auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
                 if (ec != std::errc() || end != v.data() + v.size()) {
                     error = "not a seed number: " + v;
+                    return std::nullopt;
+                }
+            } else if (a == "--lines") {
+                auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.lines);
+                // A table of the lines ends below a billion bytes: ten million fit.
+                if (ec != std::errc() || end != v.data() + v.size() || o.lines == 0 ||
+                    o.lines > kMostLines) {
+                    error = "lines must be a number from 1 to 10000000: " + v;
                     return std::nullopt;
                 }
             } else if (v == "demo" || v == "real") {

@@ -1,5 +1,5 @@
 // The command line of the demo generator: DIR [--date YYYY-MM-DD] [--seed N] [--size demo|real]
-// [--old-layouts] [--for NAME].
+// [--lines N] [--old-layouts] [--for NAME].
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ struct DemoOptions {
     JulianDay date = 0;        // the day the data set is made for; its month is the current one
     std::uint32_t seed = 1;    // the same seed gives the same files
     bool real_size = false;    // 100,000 items and a million document lines (benchmarks)
+    // A month of this many lines of the recomputation's document mix (0: the small demo month,
+    // or a million with the real size).
+    std::uint32_t lines = 0;
     bool old_layouts = false;  // tables as a long-unmaintained installation has them
     std::string for_task;      // the task whose files and switches are laid out as well
 };

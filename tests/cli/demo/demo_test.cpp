@@ -158,6 +158,30 @@ TEST(DemoSeed, SameSeedSameFilesOtherSeedOtherData) {
     EXPECT_NE(a.read("25/08/dow.dbf"), c.read("25/08/dow.dbf"));
 }
 
+// A month of the recomputation's mix: exactly the lines asked for, and stock cards that hold
+// what the month posted on top of the opening balance.
+TEST(DemoMixedMonth, HoldsTheLinesAskedForAndCardsThatAddUp) {
+    TestTree a;
+    std::string error;
+    DemoSummary s;
+    DemoOptions o = options_for(a, 9);
+    o.lines = 777;
+    ASSERT_TRUE(write_demo_directory(o, s, error)) << error;
+    EXPECT_EQ(s.lines, 777u);
+    EXPECT_EQ(s.flawed_lines, 4u);
+
+    auto items = open_table(a.path("26/03/as.dbf"));
+    ASSERT_TRUE(items);
+    for (std::uint32_t r = 1; r <= items->known_count(); ++r) {
+        ASSERT_TRUE(items->go_to(r).ok());
+        EXPECT_NEAR(items->number("ILOSC"),
+                    items->number("B_BO_I") + items->number("B_P_I") - items->number("B_R_I"),
+                    0.0005)
+            << r;
+        EXPECT_GE(items->number("ILOSC"), 0.0) << r;
+    }
+}
+
 // Each reader line: record count, then the named fields of the first record.
 std::optional<std::string> read_with_dbfread(const TestTree& tree, const std::string& table,
                                              const std::string& fields) {
@@ -204,7 +228,8 @@ TEST_P(DemoArgs, AreReadOrRefused) {
     if (o) {
         EXPECT_EQ(o->dir + " " + std::to_string(o->seed) + " " + (o->real_size ? "real" : "demo") +
                       " " + format_yyyymmdd(o->date) + (o->old_layouts ? " old" : "") +
-                      (o->for_task.empty() ? "" : " for:" + o->for_task),
+                      (o->for_task.empty() ? "" : " for:" + o->for_task) +
+                      (o->lines ? " lines:" + std::to_string(o->lines) : ""),
                   c.expected);
     } else {
         EXPECT_EQ(error, c.expected);
@@ -227,6 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{"d", "--seed", "x1"}, false, "not a seed number: x1"},
         ArgsCase{{"d", "--size", "big"}, false, "size must be demo or real: big"},
         ArgsCase{{"d", "--size"}, false, "option --size needs a value"},
+        ArgsCase{{"d", "--lines", "3000"}, true, "d 1 demo 20260520 lines:3000"},
+        ArgsCase{{"d", "--lines", "0"}, false, "lines must be a number from 1 to 10000000: 0"},
+        ArgsCase{{"d", "--lines", "20000000"},
+                 false,
+                 "lines must be a number from 1 to 10000000: 20000000"},
         ArgsCase{{"d", "--fast"}, false, "unknown option --fast"}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) {
         std::string args;

@@ -21,7 +21,7 @@ constexpr const char* kCheck =
     "    bad+=abs(r['ILOSC']-(r['B_BO_I']+r['B_P_I']-r['B_R_I']))>1e-6\n"
     "print(bad, got>0)\n";
 
-TEST(RecomputationTaskRun, DISABLED_TheStockIsRecomputedFromTheLinesAndTheStationSignsOff) {
+TEST(RecomputationTaskRun, TheStockIsRecomputedFromTheLinesAndTheStationSignsOff) {
     if (!have_dbfread()) GTEST_SKIP() << "python3-dbfread";
     Station st("recompute");
     st.make_demo("KOREKTA_AS");
