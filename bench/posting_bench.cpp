@@ -19,6 +19,7 @@
 
 #include "bench_support.h"
 #include "real_size_month.h"
+#include "silent_console.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,14 +56,7 @@ constexpr int kLines = 25;
     die("posting_bench", what);
 }
 
-class Silent final : public ConsoleBackend {
-  public:
-    void present(const Screen&) override {}
-    int read_key(std::optional<std::chrono::milliseconds>, Interrupts&) override { return 0; }
-    void discard_typeahead() override {}
-    bool is_colour() const override { return false; }
-    void beep() override {}
-};
+using bench::Silent;
 
 struct Files {
     std::string root;

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
+#include "silent_console.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,15 +66,7 @@ using bench::die;
     die("recompute_bench", what);
 }
 
-// Nobody sits at the station: nothing is shown and no key comes.
-class Silent final : public ConsoleBackend {
-  public:
-    void present(const Screen&) override {}
-    int read_key(std::optional<std::chrono::milliseconds>, Interrupts&) override { return 0; }
-    void discard_typeahead() override {}
-    bool is_colour() const override { return false; }
-    void beep() override {}
-};
+using bench::Silent;
 
 struct Files {
     std::string root;
