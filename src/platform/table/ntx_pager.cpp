@@ -120,6 +120,8 @@ Status NtxPager::read_exact(std::uint64_t offset, std::uint8_t* buf, std::size_t
 
 Status NtxPager::lock(Mode mode) {
     if (stuck_) return {};  // held for writing since the change that could not be undone
+    // Alone on the file nobody else reads or writes it: the share-mode lock keeps them out.
+    if (options_.exclusive) return {};
     const auto kind = mode == Mode::write ? fs::LockKind::write : fs::LockKind::read;
     const std::uint64_t at = header_.semaphore_offset();
     const auto deadline = std::chrono::steady_clock::now() + options_.lock_wait;
@@ -137,11 +139,20 @@ Status NtxPager::lock(Mode mode) {
 }
 
 void NtxPager::unlock() {
-    if (stuck_) return;
+    if (stuck_ || options_.exclusive) return;
     fs::ofd_unlock(fd_, header_.semaphore_offset(), 1);
 }
 
 Status NtxPager::refresh_header() {
+    // Alone on the file, the header in memory is the file's: only our own changes move it.
+    // After a change that could not be undone it is read again, with the journal.
+    if (options_.exclusive && !stuck_) {
+        if (cache_.size() > kMaxCachedPages) {
+            forget_pages();
+            ++generation_;
+        }
+        return {};
+    }
     // Only the counters and sizes at the front can change while we hold the file open (a
     // rebuild needs it alone); the whole header was checked when it was opened.
     std::uint8_t front[ntx_header::kKeyText];
