@@ -23,8 +23,11 @@ class OtherStation {
         EXPECT_EQ(::pipe(go), 0);
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
+            // A station of its own holds none of this process's files: the copies of them
+            // a fork inherits would share this process's locks.
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != ready[1] && fd != go[0]) ::close(fd);
+            }
             auto t = table::Table::open(path, fs::ShareMode::shared);
             char ok = t.ok() && (recno == 0 || t.value()->lock_record(recno)) ? 1 : 0;
             if (::write(ready[1], &ok, 1) != 1) ::_exit(3);

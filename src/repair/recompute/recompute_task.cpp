@@ -1,6 +1,7 @@
 #include "repair/recompute/recompute_task.h"
 
 #include <string>
+#include <vector>
 
 #include "db/primitives/file_x.h"
 #include "db/primitives/net_use.h"
@@ -26,6 +27,20 @@ struct MonthTable {
 };
 constexpr MonthTable kRewritten[] = {{kItemArea, "as"}, {kLineArea, "dow"}, {kHeaderArea, "dowod"}};
 
+// The area's index files opened again, now alone as their table is: while the run lasts
+// nobody else can open them, so the engine reads and changes them without a lock for each
+// operation. The order chosen stays.
+table::Status indexes_alone(table::Area& area) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= area.index_count(); ++i) paths.push_back(area.index_path(i));
+    const int order = area.order();
+    area.clear_indexes();
+    for (const std::string& path : paths) {
+        if (table::Status s = area.open_index(path); !s.ok()) return s;
+    }
+    return area.set_order(order);
+}
+
 // The month's items, lines and headers taken alone in their work areas (aliases, indexes and
 // relations as the start-up left them): a recomputation rewrites them all, and a station that
 // posts meanwhile would be counted half. False after "Plik <name> niedostepny" naming the
@@ -41,7 +56,7 @@ bool take_month_alone(Session& s, const std::string& hh) {
             retry.pause();
             taken = area.table().take_alone();
         }
-        if (!taken.ok()) return db::say_unavailable(s, name);
+        if (!taken.ok() || !indexes_alone(area).ok()) return db::say_unavailable(s, name);
     }
     return true;
 }

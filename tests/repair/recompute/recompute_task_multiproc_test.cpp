@@ -38,7 +38,8 @@ TEST(RecomputationTaskBesideAnotherStation, ALineTableItHoldsOpenStopsTheTaskUnc
         OtherStation other(m.db.path("26/03/dow.dbf"), 0);
         EXPECT_FALSE(recomputation_task(m.s(), false));
     }
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "Plik 26\\03\\dow niedostepny"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Plik 26\\03\\dow niedostepny"), seen.end())
+        << ::testing::PrintToString(seen);
     for (std::size_t i = 0; i < files.size(); ++i)
         EXPECT_TRUE(bytes(m, files[i]) == before[i]) << files[i] << " changed";
 }
