@@ -4,12 +4,14 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +21,19 @@ namespace vq5::bench {
 [[noreturn]] inline void die(const char* program, const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", program, what.c_str());
     std::exit(1);
+}
+
+// The process's resident size now, and the most it has had, in kB.
+inline long rss_kb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+inline long peak_rss_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 // A new empty folder under the system's temporary folder, named after the program.

@@ -380,12 +380,6 @@ class Reporter : public bench::MedianReporter {
     std::map<std::string, double> cpu_medians;
 };
 
-// The most memory the process has held so far, in kB.
-long peak_memory_kb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -431,7 +425,7 @@ int main(int argc, char** argv) {
         bench::write_real_size_month("maintenance_bench", f.data, f.date);
     std::printf("%u items, %u documents, %u document lines\n", summary.items, summary.documents,
                 summary.lines);
-    const long month_peak_kb = peak_memory_kb();
+    const long month_peak_kb = bench::peak_rss_kb();
 
     // Untimed: warms the page cache and leaves the directory as every later run finds it.
     const Stopwatch::time_point warm_start = Stopwatch::now();
@@ -470,7 +464,7 @@ int main(int argc, char** argv) {
                     whole_cpu, floor_cpu, whole_cpu / floor_cpu);
     }
     std::printf("peak memory: %.1f MB after the month was written, %.1f MB at the end\n",
-                month_peak_kb / 1024.0, peak_memory_kb() / 1024.0);
+                month_peak_kb / 1024.0, bench::peak_rss_kb() / 1024.0);
     std::filesystem::remove_all(f.root);
     benchmark::Shutdown();
     return 0;

@@ -75,12 +75,7 @@ Files& files() {
     return f;
 }
 
-long rss_kb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
+using bench::rss_kb;
 
 // Station 1 with the month open as the start-up open leaves it for a posting.
 void open_month() {

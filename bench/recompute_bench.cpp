@@ -87,18 +87,9 @@ Files& files() {
     return f;
 }
 
-long rss_kb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
+using bench::rss_kb;
 
-long peak_rss_kb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::peak_rss_kb;
 
 // The run's message windows, as an unattended station tells them: the moments the dow4 build
 // begins and ends.

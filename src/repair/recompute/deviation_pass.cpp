@@ -12,6 +12,8 @@ namespace vq5::repair::recompute {
 LineFate pass_line_deviation(LineContext& c) {
     // The item and the type. No warehouse has its purchase prices zeroed here, neither now nor
     // after the posting, and group A does not run.
+    // A missing item or type leaves its area on the end, where it reads empty: the steps
+    // below ask the area, not this result (J9 creates a missing item).
     (void)seek_item(c, c.t.line.text(c.t.L.MAG), c.t.line.text(c.t.L.INDEKS));
     (void)seek_type(c);
     c.trace(kTraceLine);

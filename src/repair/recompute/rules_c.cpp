@@ -129,6 +129,7 @@ void C5(LineContext& c) {
         if (seek_item(c, odb.substr(0, 1), indeks) && c.stock() == 0) {
             c.set_item_cena0(price, kTraceC5 + 1);
         }
+        // Back on the line's own item; found or not, the area says which.
         (void)seek_item(c, c.t.line.text(c.t.L.MAG), indeks);
         return;
     }
