@@ -9,7 +9,7 @@
 #include "db/devices/device_support.h"
 #include "db/devices/price_verifier_export.h"
 #include "db/devices/price_verifier_rows.h"
-#include "db/primitives/add_rec.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/step_support.h"
@@ -77,11 +77,11 @@ bool load_anew(Session& s) {
 // lock. A record another station holds keeps what it showed.
 void load_in_place(Session& s) {
     const VerifierRows rows = rows_from_stock(s, load_warehouse(s));
-    s.areas().select(kVerifierArea);
-    table::Area& tow = s.areas().current();
+    table::Area& tow = s.areas().area(kVerifierArea);
     for (const auto& [code, row] : rows) {
-        const bool found = tow.seek(Value::text(code)).ok() && tow.found();
-        if (found ? !REC_LOCK(s, kWaitSeconds) : !ADD_REC(s, kWaitSeconds)) continue;
+        const Lookup lookup = find_or_add(s, kVerifierArea, code, kWaitSeconds);
+        if (lookup == Lookup::not_had || (lookup == Lookup::found && !REC_LOCK(s, kWaitSeconds)))
+            continue;
         // what could not be written shows as an old price until the next load
         (void)write_row(tow, row);
         (void)tow.table().unlock();
@@ -193,7 +193,12 @@ bool DO_WERYFIKATORA(Session& s, std::string_view mode) {
             const bool differs = !found || t.text("NAZWA") != current.nazwa ||
                                  t.text("CENA") != current.cena ||
                                  (t.field_index("ILOSC") && t.number("ILOSC") != current.ilosc);
-            if (differs && (found ? REC_LOCK(s, kWaitSeconds) : ADD_REC(s, kWaitSeconds))) {
+            const Lookup lookup =
+                !differs ? Lookup::not_had
+                : found  ? Lookup::found
+                         : find_or_add(s, kVerifierArea, current.kodpask, kWaitSeconds);
+            if (lookup == Lookup::added ||
+                (lookup == Lookup::found && REC_LOCK(s, kWaitSeconds))) {
                 // what could not be written shows as an old price until the next load
                 (void)write_row(tow, wanted_row);
                 (void)tow.table().unlock();

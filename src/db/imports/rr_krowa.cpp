@@ -10,8 +10,8 @@
 #include "db/imports/import_support.h"
 #include "db/imports/jaka_wartosc.h"
 #include "db/imports/lat_maz.h"
-#include "db/primitives/add_rec.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/name_text.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/step_support.h"
@@ -113,9 +113,8 @@ bool post(Session& s, const Document& d, long& kept_posted) {
 // The partner of the purchase added to its register when missing.
 void add_partner(Session& s, const std::string& kto, const std::string& odb) {
     const int area = partner_area(kto);
-    if (!s.areas().area(area).in_use() || seek(s, area, odb)) return;
-    table::Area& reg = select(s, area);
-    if (!ADD_REC(s, kPartnerAppend)) return;
+    table::Area& reg = s.areas().area(area);
+    if (!reg.in_use() || find_or_add(s, area, odb, kPartnerAppend) != Lookup::added) return;
     // a partner whose address could not be written is still better than none: the documents
     // name it by its code
     (void)put_text(reg, "ODB", odb);
@@ -128,9 +127,9 @@ void add_partner(Session& s, const std::string& kto, const std::string& odb) {
 // The item of the purchase, appended when the warehouse has none; false when there is none.
 bool find_or_add_item(Session& s, const std::string& mag, const std::string& indeks,
                       const std::string& rate) {
-    if (seek(s, kStockArea, mag + indeks)) return true;
-    table::Area& as = select(s, kStockArea);
-    if (!ADD_REC(s, kItemAppend)) return false;
+    const Lookup item = find_or_add(s, kStockArea, mag + indeks, kItemAppend);
+    if (item != Lookup::added) return item == Lookup::found;
+    table::Area& as = s.areas().area(kStockArea);
     bool ok = put_text(as, "MAG", mag) && put_text(as, "INDEKS", indeks);
     ok = put_text(as, "NAZWA", "") && ok;
     ok = put_text(as, "JM", "KG ") && ok;

@@ -10,6 +10,7 @@
 #include "db/primitives/add_rec.h"
 #include "db/primitives/clock_texts.h"
 #include "db/primitives/file_x.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/step_support.h"
 #include "platform/runtime/text.h"
@@ -106,9 +107,11 @@ bool append_header(Session& s, const std::string& nrd, const HeaderSource& h, Ju
 
 // The delivered partner added to the customers when missing.
 void add_customer(Session& s, const HeaderSource& h) {
-    if (trim(h.odb).empty() || seek(s, kCustomerArea, pad_right(h.odb, 8))) return;
-    table::Area& zo = select(s, kCustomerArea);
-    if (!zo.in_use() || !ADD_REC(s, kWait)) return;
+    table::Area& zo = s.areas().area(kCustomerArea);
+    if (trim(h.odb).empty() || !zo.in_use() ||
+        find_or_add(s, kCustomerArea, pad_right(h.odb, 8), kWait) != Lookup::added) {
+        return;
+    }
     // a customer whose address could not be written is still better than none: the documents
     // name it by its code
     (void)put_text(zo, "ODB", h.odb);
@@ -187,9 +190,9 @@ DeliveredLine read_line(const table::Area& wz1, long n, int lp) {
 
 // The item of the line, appended when the warehouse has none; false when there is none.
 bool find_or_add_item(Session& s, const DeliveredLine& l, JulianDay data) {
-    if (seek(s, kStockArea, l.mag + l.indeks)) return true;
-    table::Area& as = select(s, kStockArea);
-    if (!ADD_REC(s, kWait)) return false;
+    const Lookup item = find_or_add(s, kStockArea, l.mag + l.indeks, kWait);
+    if (item != Lookup::added) return item == Lookup::found;
+    table::Area& as = s.areas().area(kStockArea);
     const double rate = data >= *make_date(2011, 1, 1) ? 23 : 22;
     bool ok = put_text(as, "MAG", l.mag) && put_text(as, "INDEKS", l.indeks);
     ok = put_text(as, "NAZWA", l.nazwa) && ok;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/primitives/add_rec.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/net_use.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/write_faults.h"
@@ -51,13 +51,14 @@ std::optional<JulianDay> document_date(Session& s) {
     return parse_dmy(state::P_MIES(hh)).value_or(today);
 }
 
-// The type record, appended when missing; locked.
+// The type record, appended when missing, written and let go: the number is drawn under a
+// lock of its own.
 void write_type(Session& s) {
-    table::Area& slow = select(s, kTypeArea);
+    table::Area& slow = s.areas().area(kTypeArea);
     if (!slow.in_use()) return;
-    const bool ready =
-        seek(s, kTypeArea, kType) ? db::REC_LOCK(s, kTypeWrite) : db::ADD_REC(s, kTypeWrite);
-    if (!ready) return;
+    const db::Lookup type = db::find_or_add(s, kTypeArea, kType, kTypeWrite);
+    if (type == db::Lookup::not_had || (type == db::Lookup::found && !db::REC_LOCK(s, kTypeWrite)))
+        return;
     put_text(slow, "RD", kType);
     put_text(slow, "OPIS", "PRZESUNIECIE GG");
     put_text(slow, "R_P", "M");
@@ -67,7 +68,7 @@ void write_type(Session& s) {
     put_text(slow, "KTO", "F");
     put_text(slow, "MAG", kMainWarehouse);
     // a failed write stays kept by the table and is told when the document is done
-    (void)slow.table().commit();
+    (void)slow.table().unlock();
 }
 
 // Draws the number under the type's lock, which is kept. False when it cannot be had or
@@ -118,14 +119,11 @@ void take_partner(Session& s) {
     std::string regon;
     std::string nodb = odb;
     if (zf.in_use()) {
-        if (!seek(s, kWarehouseArea, odb)) {
-            select(s, kWarehouseArea);
-            if (db::ADD_REC(s, kPartnerAppend)) {
-                put_text(zf, "ODB", odb);
-                put_text(zf, "NODB", odb);
-                // a failed write stays kept by the table and is told when the document is done
-                (void)zf.table().unlock();
-            }
+        if (db::find_or_add(s, kWarehouseArea, odb, kPartnerAppend) == db::Lookup::added) {
+            put_text(zf, "ODB", odb);
+            put_text(zf, "NODB", odb);
+            // a failed write stays kept by the table and is told when the document is done
+            (void)zf.table().unlock();
         }
         if (!zf.eof()) {
             regon = text(zf, "REGON");
@@ -194,16 +192,13 @@ void main_warehouse_item(Session& s, std::uint32_t outlet) {
     table::Area& as = select(s, kStockArea);
     const table::Area& dd = s.areas().area(kBufferArea);
     const std::string indeks = text(dd, "INDEKS");
-    if (!seek(s, kStockArea, kMainWarehouse + indeks)) {
-        select(s, kStockArea);
-        if (db::ADD_REC(s, kItemAppend)) {
-            put_text(as, "MAG", kMainWarehouse);
-            for (const char* f : {"INDEKS", "NAZWA", "JM", "CENA0", "PODATEK0"})
-                copy_field(dd, as, f);
-            put_number(as, "CENA", NEWROUND(number(dd, "CENA0"), 2));
-            // a failed write stays kept by the table and is told when the document is done
-            (void)as.table().unlock();
-        }
+    if (db::find_or_add(s, kStockArea, kMainWarehouse + indeks, kItemAppend) ==
+        db::Lookup::added) {
+        put_text(as, "MAG", kMainWarehouse);
+        for (const char* f : {"INDEKS", "NAZWA", "JM", "CENA0", "PODATEK0"}) copy_field(dd, as, f);
+        put_number(as, "CENA", NEWROUND(number(dd, "CENA0"), 2));
+        // a failed write stays kept by the table and is told when the document is done
+        (void)as.table().unlock();
     }
     copy_atest(s, outlet, indeks);
     // back to the outlet's card: the new item was written on unlock

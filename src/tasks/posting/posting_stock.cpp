@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "db/primitives/add_rec.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/rec_lock.h"
 #include "platform/runtime/text.h"
 #include "state/rounding.h"
@@ -158,7 +158,9 @@ void transfer_target(Session& s, const Document& d, const Line& l,
         if (!v.is_nil()) put(as, f, v);
     };
     const bool main_warehouse = target == d.o.J_MAG_GLOW;
-    if (seek(s, kStockArea, target + l.indeks)) {
+    const db::Lookup item = db::find_or_add(s, kStockArea, target + l.indeks, kItemLock);
+    if (item == db::Lookup::not_had) return;
+    if (item == db::Lookup::found) {
         if (!db::REC_LOCK(s, kItemLock)) return;
         const double stock = number(as, "ILOSC");
         const double old_cost = number(as, "CENA0");
@@ -194,7 +196,6 @@ void transfer_target(Session& s, const Document& d, const Line& l,
             }
         }
     } else {
-        if (!db::ADD_REC(s, kItemLock)) return;
         put_text(as, "MAG", target);
         put_text(as, "INDEKS", l.indeks);
         for (const char* f : kCarried) carry(f);

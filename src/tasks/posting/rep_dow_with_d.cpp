@@ -8,6 +8,7 @@
 
 #include "db/primitives/add_rec.h"
 #include "db/primitives/clock_texts.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/rec_lock.h"
 #include "db/primitives/write_faults.h"
 #include "platform/runtime/text.h"
@@ -77,9 +78,11 @@ void card_customer(Session& s, Document& d) {
     if (d.o.vavav || (d.o.vivod && !d.o.polkard_txt)) return;
     s.vars().set("M_ODB", Value::text(kCard));
     d.odb = kCard;
-    if (!s.areas().area(kCustomerArea).in_use() || seek(s, kCustomerArea, kCard)) return;
-    table::Area& zo = select(s, kCustomerArea);
-    if (!db::ADD_REC(s, kCustomerAppend)) return;
+    table::Area& zo = s.areas().area(kCustomerArea);
+    if (!zo.in_use() ||
+        db::find_or_add(s, kCustomerArea, kCard, kCustomerAppend) != db::Lookup::added) {
+        return;
+    }
     put_text(zo, "ODB", kCard);
     for (const char* f : {"NODB", "NODB1", "NODB2"})
         put_text(zo, f, var_text(s, std::string("M_") + f));
@@ -163,14 +166,19 @@ void correction_transfer(Session& s, const Document& d) {
         if (number(dd, "ILOSC") >= 0) continue;
         put_text(dd, "MAG", std::string(1, target));
         const std::string key = std::string(1, target) + text(dd, "INDEKS");
-        table::Area& as = select(s, kStockArea);
+        table::Area& as = s.areas().area(kStockArea);
         bool ready = false;
-        if (seek(s, kStockArea, key)) {
-            ready = db::REC_LOCK(s, kItemLock);
-        } else if (db::ADD_REC(s, kItemLock)) {
-            put_text(as, "MAG", std::string(1, target));
-            put_text(as, "INDEKS", text(dd, "INDEKS"));
-            ready = true;
+        switch (db::find_or_add(s, kStockArea, key, kItemLock)) {
+            case db::Lookup::found:
+                ready = db::REC_LOCK(s, kItemLock);
+                break;
+            case db::Lookup::added:
+                put_text(as, "MAG", std::string(1, target));
+                put_text(as, "INDEKS", text(dd, "INDEKS"));
+                ready = true;
+                break;
+            case db::Lookup::not_had:
+                break;
         }
         if (ready) {
             for (const char* f : {"NAZWA", "JM", "CENA0", "PODATEK0", "SWW", "PKWIU", "T_W_O_K"}) {

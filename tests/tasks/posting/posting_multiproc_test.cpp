@@ -18,6 +18,7 @@
 #include "db/sign_on/sign_off.h"
 #include "platform/console/backend.h"
 #include "posting_fixture.h"
+#include "support/timed_backend.h"
 #include "tasks/posting/rep_dow_with_d.h"
 
 namespace vq5::tasks::posting {
@@ -29,26 +30,12 @@ constexpr double kEps = 1e-6;
 constexpr int kDocuments = 200;  // per station
 constexpr int kLines = 5;
 
-// A console whose waits take a tenth of the time they stand for, so that stations racing
-// for a lock really wait for each other.
-class TimedBackend final : public ConsoleBackend {
-  public:
-    void present(const Screen&) override {}
-    int read_key(std::optional<std::chrono::milliseconds> timeout, Interrupts&) override {
-        if (timeout) std::this_thread::sleep_for(*timeout / 10);
-        return 0;
-    }
-    void discard_typeahead() override {}
-    bool is_colour() const override { return false; }
-    void beep() override {}
-};
-
 // A station of its own on the directory: its session, the month opened, its buffer made.
 std::unique_ptr<Session> station(const std::string& root, int number) {
     auto s = std::make_unique<Session>(
         fs::PathResolver(root, root + "/local" + std::to_string(number)),
         std::make_unique<FixedClock>(*make_date(2026, 3, 15), db::testing::kTestSeconds),
-        std::make_unique<Console>(std::make_unique<TimedBackend>()));
+        std::make_unique<Console>(std::make_unique<vq5::testing::TimedBackend>()));
     state::create_public_variables(*s);
     s->vars().set("HH", Value::text("26\\03"));
     s->vars().set("STACJA", Value::number(number));

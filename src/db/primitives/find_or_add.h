@@ -1,0 +1,26 @@
+// A record looked up by its key and appended when the table has none. Two stations that post
+// the same new item (or customer, or document type) at the same moment would otherwise both
+// miss it and both append it: the stock of one item would then lie on two cards.
+#pragma once
+
+#include <string>
+
+#include "platform/session/session.h"
+
+namespace vq5::db {
+
+enum class Lookup {
+    found,    // the record of the key is current; nothing is locked
+    added,    // a blank record is current; the whole table stays locked until the caller's unlock
+    not_had,  // the table could not be locked within the seconds, or could not take a record
+};
+
+// Selects work area `area` and seeks `key` in its current order. When the key is missing the
+// whole table is locked (tried every half second for `seconds`, 0 without limit, a key press
+// shortening a pause), the key sought once more (another station may have added it while we
+// waited: found, and the lock let go) and a blank record appended. The caller fills it and
+// unlocks, which writes it; a station looking for the same key meanwhile waits for the table
+// and then finds the record filled.
+Lookup find_or_add(Session& s, int area, const std::string& key, double seconds);
+
+}  // namespace vq5::db
