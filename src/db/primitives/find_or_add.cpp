@@ -9,12 +9,12 @@ namespace {
 
 constexpr double kPauseSeconds = 0.5;
 
-bool lock_table(Session& s, table::Table& t, double seconds) {
+bool lock_appends(Session& s, table::Table& t, double seconds) {
     RetryLoop retry(s.console(), seconds, kPauseSeconds);
-    bool locked = t.lock_file();
+    bool locked = t.lock_appends();
     while (!locked && retry.more()) {
         retry.pause();
-        locked = t.lock_file();
+        locked = t.lock_appends();
     }
     return locked;
 }
@@ -25,15 +25,13 @@ Lookup find_or_add(Session& s, int area, const std::string& key, double seconds)
     table::Area& a = select(s, area);
     if (!a.in_use()) return Lookup::not_had;
     if (seek(s, area, key)) return Lookup::found;
-    if (!lock_table(s, a.table(), seconds)) return Lookup::not_had;
+    if (!lock_appends(s, a.table(), seconds)) return Lookup::not_had;
     if (seek(s, area, key)) {
-        // nothing was changed under the lock: there is nothing to write
-        (void)a.table().unlock();
+        a.table().unlock_appends();
         return Lookup::found;
     }
     if (!a.append_blank().ok()) {
-        // the append wrote nothing that could be lost
-        (void)a.table().unlock();
+        a.table().unlock_appends();
         return Lookup::not_had;
     }
     return Lookup::added;

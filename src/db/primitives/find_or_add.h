@@ -11,16 +11,17 @@ namespace vq5::db {
 
 enum class Lookup {
     found,    // the record of the key is current; nothing is locked
-    added,    // a blank record is current; the whole table stays locked until the caller's unlock
-    not_had,  // the table could not be locked within the seconds, or could not take a record
+    added,    // a blank record is current and locked; appends wait until the caller's unlock
+    not_had,  // the appends could not be had within the seconds, or no record could be added
 };
 
 // Selects work area `area` and seeks `key` in its current order. When the key is missing the
-// whole table is locked (tried every half second for `seconds`, 0 without limit, a key press
-// shortening a pause), the key sought once more (another station may have added it while we
-// waited: found, and the lock let go) and a blank record appended. The caller fills it and
-// unlocks, which writes it; a station looking for the same key meanwhile waits for the table
-// and then finds the record filled.
+// table's append lock is taken (tried every half second for `seconds`, 0 without limit, a key
+// press shortening a pause), the key sought once more (another station may have added it
+// while we waited: found) and a blank record appended. The caller fills it and unlocks, which
+// writes it and lets the appends go: a station looking for the same key meanwhile waits for
+// the append lock and then finds the record filled. Record locks of other stations do not
+// stand in the way.
 Lookup find_or_add(Session& s, int area, const std::string& key, double seconds);
 
 }  // namespace vq5::db

@@ -91,6 +91,7 @@ Status Table::close() {
     // Closing the file gives up every lock taken through it.
     record_lock_.reset();
     file_locked_ = false;
+    appends_locked_ = false;
     memo_.reset();
     file_.close();
     return result;
@@ -155,6 +156,7 @@ Status Table::take_alone() {
     mode_ = fs::ShareMode::exclusive;
     if (file_locked_) file_.unlock(dbf::kFileLockOffset, dbf::kFileLockLength);
     if (record_lock_) file_.unlock(dbf::record_lock_offset(*record_lock_), dbf::kRecordLockLength);
+    unlock_appends();
     file_locked_ = false;
     record_lock_.reset();
     if (!counted) return counted;

@@ -177,6 +177,12 @@ class Table {
     // Locks record `recno` in place of this table's earlier record lock.
     bool lock_record(std::uint32_t recno);
     bool lock_file();
+    // Holds the append lock until unlock_appends() or unlock(): the other stations' appends
+    // (and their file locks) wait, their record locks do not. A station that adds a record
+    // which must exist once looks it up again under this lock, appends and fills it, and only
+    // then lets the others append. The record an append makes under it is record-locked.
+    bool lock_appends();
+    void unlock_appends();
     // Writes the changed record, then releases every lock this table holds.
     Status unlock();
     bool holds_file_lock() const { return file_locked_; }
@@ -256,6 +262,7 @@ class Table {
     std::uint32_t ahead_count_ = 0;
 
     bool file_locked_ = false;
+    bool appends_locked_ = false;
     std::optional<std::uint32_t> record_lock_;
     std::optional<TableError> write_fault_;
 };

@@ -56,12 +56,12 @@ Status Table::append_blank() {
 }
 
 Status Table::append_shared() {
-    const bool need_lock = !file_locked_;
-    if (need_lock &&
+    const bool take_append_lock = !file_locked_ && !appends_locked_;
+    if (take_append_lock &&
         !file_.try_lock(dbf::kAppendLockOffset, dbf::kAppendLockLength, fs::LockKind::write)) {
         return fault(Fault::busy, "another station is appending");
     }
-    AppendLockHold hold(need_lock ? &file_ : nullptr);
+    AppendLockHold hold(take_append_lock ? &file_ : nullptr);
 
     std::uint32_t header_count = 0;
     std::uint32_t whole = 0;
@@ -75,7 +75,7 @@ Status Table::append_shared() {
     }
     if (Status s = check_room(header_count); !s) return s;
     const std::uint32_t recno = header_count + 1;
-    if (need_lock && record_lock_ != recno) {
+    if (!file_locked_ && record_lock_ != recno) {
         if (!file_.try_lock(dbf::record_lock_offset(recno), dbf::kRecordLockLength,
                             fs::LockKind::write)) {
             return fault(Fault::busy, "record " + std::to_string(recno) + " is locked elsewhere");
@@ -136,13 +136,37 @@ bool Table::lock_file() {
     return true;
 }
 
+bool Table::lock_appends() {
+    if (exclusive() || file_locked_) return true;
+    if (read_only_ || !flush().ok()) return false;
+    if (!appends_locked_) {
+        if (!file_.try_lock(dbf::kAppendLockOffset, dbf::kAppendLockLength,
+                            fs::LockKind::write)) {
+            return false;
+        }
+        appends_locked_ = true;
+    }
+    // Records another station appended before we had the lock are read from the file.
+    drop_ahead();
+    return true;
+}
+
+void Table::unlock_appends() {
+    if (!appends_locked_) return;
+    file_.unlock(dbf::kAppendLockOffset, dbf::kAppendLockLength);
+    appends_locked_ = false;
+}
+
 Status Table::unlock() {
     Status written = flush();
     if (exclusive()) return written;
     if (file_locked_) {
+        // the range covers the append lock too
         file_.unlock(dbf::kFileLockOffset, dbf::kFileLockLength);
         file_locked_ = false;
+        appends_locked_ = false;
     }
+    unlock_appends();
     if (record_lock_) {
         file_.unlock(dbf::record_lock_offset(*record_lock_), dbf::kRecordLockLength);
         record_lock_.reset();

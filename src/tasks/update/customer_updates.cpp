@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "db/primitives/add_rec.h"
+#include "db/primitives/find_or_add.h"
 #include "db/primitives/write_faults.h"
 #include "platform/fs/file_ops.h"
 #include "platform/runtime/text.h"
@@ -68,17 +68,16 @@ bool REP_ZO_W_ZOOO(Session& s) {
     if (!open_delivered(s, kDelivery, "zooo", kDeliveryArea, {"ODB"})) return false;
     table::Area& delivery = s.areas().area(kDeliveryArea);
     table::Area& customers = s.areas().area(kCustomerArea);
-    // a walk over the delivered file, which is only read; a miss in zo is asked next by found()
+    // a walk over the delivered file, which is only read
     for (table::Walk at(delivery); at; at.next()) {
         const table::Table& d = delivery.table();
-        (void)customers.seek(d.get("ODB"));
-        if (customers.found()) {
+        const db::Lookup customer = db::find_or_add(s, kCustomerArea, d.text("ODB"), kLockSeconds);
+        if (customer == db::Lookup::found) {
             // held elsewhere, the record keeps its values; a failed write is told at the end
             (void)write_locked(s, kCustomerArea, [&](table::Area& c) { copy_texts(c, d, false); });
             continue;
         }
-        s.areas().select(kCustomerArea);
-        if (db::ADD_REC(s, kLockSeconds)) {
+        if (customer == db::Lookup::added) {
             copy_texts(customers, d, true);
             // a failed write stays kept by the table and is told at the end of the task
             (void)customers.table().unlock();

@@ -1,6 +1,6 @@
-// find_or_add: a key found is left unlocked; a key missing is appended under the whole
-// table's lock, which holds until the caller's unlock; a table held elsewhere past the seconds
-// gives not_had with nothing appended.
+// find_or_add: a key found is left unlocked; a key missing is appended under the table's
+// append lock, which holds until the caller's unlock, whatever records other stations hold;
+// appends held elsewhere past the seconds give not_had with nothing appended.
 #include "db/primitives/find_or_add.h"
 
 #include <gtest/gtest.h>
@@ -45,24 +45,29 @@ TEST_F(FindOrAdd, AKeyFoundIsLeftUnlocked) {
     EXPECT_EQ(db.records_in("zo.dbf"), 1u);
 }
 
-TEST_F(FindOrAdd, AMissingKeyIsAddedUnderTheTablesLockUntilTheUnlock) {
+TEST_F(FindOrAdd, AMissingKeyIsAddedHoldingTheAppendsUntilTheUnlock) {
+    // another station at work on a record does not stand in the way
+    ASSERT_TRUE(other->lock_record(1));
     ASSERT_EQ(find_or_add(db.s(), kArea, "B2      ", 1), Lookup::added);
     EXPECT_EQ(area().recno(), 2u);
-    // nobody appends or locks a record while the new one is being filled
-    EXPECT_FALSE(other->lock_record(1));
+    EXPECT_EQ(area().table().locked_record(), 2u);
+    // nobody appends, or takes the new record or the whole table, while it is being filled
     EXPECT_FALSE(other->append_blank().ok());
+    EXPECT_FALSE(other->lock_record(2));
+    ASSERT_TRUE(other->unlock().ok());
+    EXPECT_FALSE(other->lock_file());
     ASSERT_TRUE(area().set("ODB", Value::text("B2")).ok());
     ASSERT_TRUE(area().table().unlock().ok());
-    EXPECT_TRUE(other->lock_record(1));
+    EXPECT_TRUE(other->append_blank().ok());
     ASSERT_TRUE(other->unlock().ok());
     // the next lookup finds it through the index
     EXPECT_EQ(find_or_add(db.s(), kArea, "B2      ", 1), Lookup::found);
     EXPECT_EQ(area().recno(), 2u);
-    EXPECT_EQ(db.records_in("zo.dbf"), 2u);
+    EXPECT_EQ(db.records_in("zo.dbf"), 3u);
 }
 
-TEST_F(FindOrAdd, ATableHeldElsewhereGivesNotHadAfterTheSeconds) {
-    ASSERT_TRUE(other->lock_record(1));
+TEST_F(FindOrAdd, AppendsHeldElsewhereGiveNotHadAfterTheSeconds) {
+    ASSERT_TRUE(other->lock_file());
     EXPECT_EQ(find_or_add(db.s(), kArea, "C3      ", 1), Lookup::not_had);
     EXPECT_EQ(pauses, 2);
     EXPECT_EQ(db.records_in("zo.dbf"), 1u);
