@@ -162,7 +162,10 @@ Status Table::take_alone() {
     if (!counted) return counted;
     drop_ahead();
     if (at_end_) return {};
-    return go_to(recno_, Fetch::fresh);
+    // read again from the file: a table held alone would keep the record it has
+    const std::uint32_t here = recno_;
+    land_on_end();
+    return go_to(here, Fetch::fresh);
 }
 
 Status Table::flush_to_disk() {

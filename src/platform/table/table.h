@@ -48,7 +48,8 @@ struct OpenOptions {
 
 // How a move reads its record.
 enum class Fetch {
-    fresh,       // from the file, and any read-ahead block is dropped
+    fresh,       // from the file, and any read-ahead block is dropped (a table held alone
+                 // keeps what it read: nothing can have changed it)
     read_ahead,  // from the read-ahead block when it holds the record, else a new block
 };
 

@@ -41,6 +41,8 @@ Status Table::pack() {
     }
     if (Status s = flush(); !s) return s;
     drop_ahead();
+    // records move: the one we stood on is no longer where it was, even if the pack fails
+    land_on_end();
     const int fd = file_.fd();
     const std::size_t length = header_.record_length;
     const std::uint32_t per_block =

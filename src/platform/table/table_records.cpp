@@ -153,6 +153,14 @@ Status Table::go_to(std::uint32_t recno, Fetch fetch) {
         return flushed;
     }
     const std::size_t length = header_.record_length;
+    // Nobody else writes a table held alone: what we read, and what we wrote into the record
+    // and the read-ahead block, is what the file holds.
+    if (exclusive()) {
+        if (!at_end_ && recno == recno_ && flushed.ok()) return flushed;
+        // the next record (a walk in an order that follows the file) brings its block along
+        const bool in_block = recno >= ahead_first_ && recno < ahead_first_ + ahead_count_;
+        if (in_block || (!at_end_ && recno == recno_ + 1)) fetch = Fetch::read_ahead;
+    }
     if (fetch == Fetch::read_ahead) {
         if (recno < ahead_first_ || recno >= ahead_first_ + ahead_count_) {
             if (Status s = load_ahead(recno); !s) return s;
@@ -206,7 +214,10 @@ Status Table::write_pending() {
     } else {
         written = write_at(file_.fd(), path_, offset, rec_.data(), length);
     }
-    if (recno_ >= ahead_first_ && recno_ < ahead_first_ + ahead_count_) {
+    if (!written.ok()) {
+        // the block would show a record the file does not hold
+        drop_ahead();
+    } else if (recno_ >= ahead_first_ && recno_ < ahead_first_ + ahead_count_) {
         std::memcpy(ahead_.data() + static_cast<std::size_t>(recno_ - ahead_first_) * length,
                     rec_.data(), length);
     }

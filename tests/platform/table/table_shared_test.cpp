@@ -64,6 +64,11 @@ TEST_F(SharedTableTest, TakingATableAloneWaitsForNobodyAndLeavesItSharedWhenRefu
     ASSERT_TRUE(b_->lock_record(4));
     expect_ok(b_->append_blank());
     put(*b_, "ID", Value::number(6));
+    // ...and changes the record ours stands on, which ours reads again once alone.
+    expect_ok(a_->go_to(3));
+    expect_ok(b_->go_to(3));
+    ASSERT_TRUE(b_->lock_record(3));
+    put(*b_, "ID", Value::number(33));
     expect_ok(b_->close());
     b_.reset();
     expect_ok(a_->take_alone());
@@ -71,6 +76,12 @@ TEST_F(SharedTableTest, TakingATableAloneWaitsForNobodyAndLeavesItSharedWhenRefu
     EXPECT_FALSE(a_->locked_record());
     EXPECT_EQ(lock_type_at(1'000'000'002, 1), F_UNLCK);  // the record lock went
     EXPECT_EQ(a_->record_count().value(), 6u);
+    EXPECT_EQ(a_->recno(), 3u);
+    EXPECT_EQ(number_of(*a_, "ID"), 33);
+    // alone, ours keeps what it reads and writes
+    put(*a_, "ID", Value::number(34));
+    expect_ok(a_->go_to(3));
+    EXPECT_EQ(number_of(*a_, "ID"), 34);
     expect_ok(a_->go_to(6));
     EXPECT_EQ(number_of(*a_, "ID"), 6);
     EXPECT_FALSE(Table::open(path_, fs::ShareMode::shared).ok());
