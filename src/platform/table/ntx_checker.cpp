@@ -276,7 +276,7 @@ NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* e
     if (::fstat(fd, &st) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
     FileImage file;
     file.length = static_cast<std::size_t>(st.st_size);
-    file.bytes.reset(new std::uint8_t[file.length]);
+    file.bytes = make_bulk<std::uint8_t>(file.length);
     std::size_t done = 0;
     while (done < file.size()) {
         const ssize_t n =
