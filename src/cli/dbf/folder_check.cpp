@@ -60,6 +60,9 @@ struct IndexJob {
     // comparison is needed.
     std::optional<RecordItems> placed;
     bool placed_match = false;  // the pass found every record once under its own key
+    bool differs = false;       // it did not: the plain comparison is needed
+    bool keys_asked = false;    // its keys were gathered for that (or the table gave out)
+    bool keys_unread = false;   // the table gave out before they were
 };
 
 class FolderCheck {
@@ -216,32 +219,41 @@ class FolderCheck {
             }
             first_pass = false;
             // An index whose items differ from the records somewhere is compared the plain
-            // way, which names every difference: its keys are gathered in a pass of their own.
-            std::vector<IndexJob*> differing;
+            // way, which names every difference: its keys are gathered in passes of their own,
+            // as many indexes a pass as the budget allows, each finished before the next pass.
+            const bool pass_read = readable;
             for (IndexJob* job : group) {
                 if (!job->placed) continue;
-                job->placed_match = readable && job->placed->matched();
-                if (readable && !job->placed_match && job->compare && job->tree.ok())
-                    differing.push_back(job);
+                job->placed_match = pass_read && job->placed->matched();
+                job->differs = pass_read && !job->placed_match && job->compare && job->tree.ok();
                 job->placed.reset();
             }
-            bool keys_read = readable;
-            if (!differing.empty() && readable) {
-                std::vector<table::Task> none;
-                keys_read = run_pass(t, path, request, differing, count, false, none);
-            }
-            for (IndexJob* job : group) {
-                const bool unread =
-                    !readable || (!keys_read && std::find(differing.begin(), differing.end(),
-                                                          job) != differing.end());
-                if (unread && (made || job->compare)) {
-                    job->compare = false;
-                    report_.note(job->index->path,
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                IndexJob& job = *group[i];
+                if (job.differs && !job.keys_asked) {
+                    std::vector<IndexJob*> batch;
+                    std::uint64_t bytes = 0;
+                    for (std::size_t j = i; j < group.size(); ++j) {
+                        if (!group[j]->differs) continue;
+                        const std::uint64_t need = std::uint64_t{group[j]->keys.key_size} * count;
+                        if (!batch.empty() && bytes + need > kKeyBudget) break;
+                        bytes += need;
+                        batch.push_back(group[j]);
+                    }
+                    std::vector<table::Task> none;
+                    if (readable) readable = run_pass(t, path, request, batch, count, false, none);
+                    for (IndexJob* b : batch) {
+                        b->keys_asked = true;
+                        b->keys_unread = !readable;
+                    }
+                }
+                if ((!pass_read && (made || job.compare)) || job.keys_unread) {
+                    job.compare = false;
+                    report_.note(job.index->path,
                                  "records not compared: its table cannot be read");
                 }
-                finish(*job, t, count);
+                finish(job, t, count);
             }
-            readable = keys_read;
         }
     }
 
