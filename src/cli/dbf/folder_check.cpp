@@ -249,8 +249,7 @@ class FolderCheck {
                 }
                 if ((!pass_read && (made || job.compare)) || job.keys_unread) {
                     job.compare = false;
-                    report_.note(job.index->path,
-                                 "records not compared: its table cannot be read");
+                    report_.note(job.index->path, "records not compared: its table cannot be read");
                 }
                 finish(job, t, count);
             }

@@ -3,7 +3,9 @@
 namespace vq5::dbf_tool {
 
 RecordItems::RecordItems(std::size_t key_size, std::uint32_t count)
-    : key_size_(key_size), count_(count), at_(table::make_bulk<const char*>(std::size_t{count} + 1)) {
+    : key_size_(key_size),
+      count_(count),
+      at_(table::make_bulk<const char*>(std::size_t{count} + 1)) {
     // The bulk block comes zeroed: no record has been met.
 }
 

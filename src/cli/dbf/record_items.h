@@ -29,9 +29,7 @@ class RecordItems {
     void hold(table::NtxFileImage image);
 
     // Whether the walk gave each record exactly once (then key_of() stands for every record).
-    bool complete() const {
-        return sound_ && image_ && items_ == count_;
-    }
+    bool complete() const { return sound_ && image_ && items_ == count_; }
     std::size_t key_size() const { return key_size_; }
     // The key the index holds for record r (1..count), once complete().
     const char* key_of(std::uint32_t r) const { return at_[r]; }

@@ -34,7 +34,11 @@ std::vector<const table::Field*> typed_fields(const std::vector<table::Field>& f
 }  // namespace
 
 RecordScan::RecordScan(const table::Table& t, std::uint32_t count, const ScanRequest& request)
-    : table_(t), path_(t.path()), typed_(typed_fields(t.fields())), request_(request), count_(count) {
+    : table_(t),
+      path_(t.path()),
+      typed_(typed_fields(t.fields())),
+      request_(request),
+      count_(count) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) open_error_ = std::string("cannot open: ") + std::strerror(errno);
     const std::uint64_t length = std::max<std::uint64_t>(request.header.record_length, 1);

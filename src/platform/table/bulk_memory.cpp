@@ -30,8 +30,8 @@ BulkArray<unsigned char> take_bulk(std::size_t bytes) {
     const std::size_t length = round_up(bytes == 0 ? 1 : bytes, kPage);
     // Blocks smaller than a huge page are mapped as they are.
     const std::size_t slack = length >= kHugePage ? kHugePage : 0;
-    void* mapped = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     auto* start = static_cast<unsigned char*>(mapped);
     if (slack != 0) {

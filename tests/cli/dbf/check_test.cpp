@@ -128,7 +128,8 @@ TEST(Check, NamesEachKindOfDamage) {
              const std::uint32_t root = u32_at(p, 4);
              patch(p, item_at(p, root, 0) + 4, u32_bytes(u32_at(p, item_at(p, root, 20) + 4)));
          },
-         {"dow1.ntx: offset ", "indexed a second time, under \"", "of dow.dbf missing from the index"}},
+         {"dow1.ntx: offset ", "indexed a second time, under \"",
+          "of dow.dbf missing from the index"}},
         {"record number past the end of the table",
          [](const TestTree& d) {
              const std::string p = d.path("dow1.ntx");
