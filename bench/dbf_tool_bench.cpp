@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     if (floor > 0 && full > 0) {
         std::printf(
             "\ncheck of 1,000,000 records and 3 indexes (%.0f MB): %.1f ms; floor (read() once): "
-            "%.1f ms; ratio %.2f (aim: at most 3)\n",
+            "%.1f ms; ratio %.2f (aim: at most 2)\n",
             static_cast<double>(bytes) / 1e6, full, floor, full / floor);
         std::printf("of it: the table alone %.1f ms, the engine's index checker alone %.1f ms\n",
                     reporter.medians["BM_CheckTableOnly"],

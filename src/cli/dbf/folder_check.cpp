@@ -1,5 +1,6 @@
 #include "cli/dbf/folder_check.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -7,12 +8,12 @@
 #include <thread>
 #include <unordered_set>
 
-#include "cli/dbf/captured_items.h"
 #include "cli/dbf/check_passes.h"
 #include "cli/dbf/index_check.h"
 #include "cli/dbf/index_pairing.h"
 #include "cli/dbf/key_fields.h"
 #include "cli/dbf/ntx_items.h"
+#include "cli/dbf/record_items.h"
 #include "cli/dbf/record_scan.h"
 #include "cli/dbf/shown_bytes.h"
 #include "cli/dbf/table_check.h"
@@ -55,10 +56,13 @@ struct IndexJob {
     RecordKeys keys;
     std::uint16_t version_before = 0;
     bool compare = false;
-    // The index's items as the engine's checker met them; none where the plain comparison
-    // is needed.
-    std::optional<CapturedItems> captured;
-    bool captured_match = false;  // the items are exactly the gathered keys
+    // The index's items as the engine's checker met them, by record; none where the plain
+    // comparison is needed.
+    std::optional<RecordItems> placed;
+    bool placed_match = false;  // the pass found every record once under its own key
+    bool differs = false;       // it did not: the plain comparison is needed
+    bool keys_asked = false;    // its keys were gathered for that (or the table gave out)
+    bool keys_unread = false;   // the table gave out before they were
 };
 
 class FolderCheck {
@@ -161,30 +165,46 @@ class FolderCheck {
         const table::TableRecordSource layout(t);
         for (IndexEntry* e : indexes) jobs.push_back(prepare(*e, layout, path));
 
-        // The engine's checker goes through each index's tree while the first pass reads the
-        // table, all of it side by side on the machine's processors. Each index's items are
-        // kept on the way (with the file image they point into), for the comparison with the
-        // table to be one run over memory; a unique index keeps the plain comparison.
-        std::uint64_t captured_bytes = 0;
+        // The engine's checker goes through each index's tree, side by side on the machine's
+        // processors. An index whose items fit the budget has them placed by record on the
+        // way (with the file image they point into), and the pass over the table compares
+        // each record's key with its item as the record comes by: those trees are walked
+        // before the first pass, the others while it reads the table. A unique index keeps
+        // the plain comparison.
+        std::uint64_t placed_bytes = 0;
+        std::vector<std::pair<std::uint64_t, IndexJob*>> placed_trees;  // file size, job
         std::vector<table::Task> tree_tasks;
         for (const auto& job : jobs) {
             if (!job->index->reader) continue;
             std::error_code no_size;
             const std::uint64_t file_size = std::filesystem::file_size(job->index->path, no_size);
             const std::uint64_t need = (no_size ? kKeyBudget : file_size) +
-                                       std::uint64_t{CapturedItems::kBytesPerItem} * count;
+                                       std::uint64_t{RecordItems::kBytesPerRecord} * (count + 1);
             if (job->compare && !job->index->reader->header().unique &&
-                captured_bytes + need <= kKeyBudget) {
-                captured_bytes += need;
-                job->captured.emplace(job->keys.key_size, count);
+                placed_bytes + need <= kKeyBudget) {
+                placed_bytes += need;
+                job->placed.emplace(job->keys.key_size, count);
+                placed_trees.emplace_back(no_size ? 0 : file_size, job.get());
+            } else {
+                tree_tasks.push_back([job = job.get()] { check_tree(*job); });
             }
-            tree_tasks.push_back([job = job.get()] { check_tree(*job); });
+        }
+        if (!placed_trees.empty()) {
+            // The largest first, so that no processor is left with a large one at the end.
+            std::stable_sort(placed_trees.begin(), placed_trees.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::vector<table::Task> tasks;
+            for (const auto& [size, job] : placed_trees)
+                tasks.push_back([job = job] { check_tree(*job); });
+            progress_.step(path + ": the indexes");
+            table::run_tasks(tasks, nullptr, table::work_threads());
         }
 
         // Passes over the table: the first checks the fields; each gathers the keys of as
-        // many indexes as the budget allows.
+        // many indexes as the budget allows, or compares them with the items placed.
         std::vector<PassJob> planned;
-        for (const auto& job : jobs) planned.push_back({job->keys.key_size, job->compare});
+        for (const auto& job : jobs)
+            planned.push_back({job->keys.key_size, job->compare && !job->placed});
         bool readable = true;
         bool first_pass = true;
         for (const std::vector<std::size_t>& pass : plan_passes(planned, count, kKeyBudget)) {
@@ -198,14 +218,40 @@ class FolderCheck {
                 report_.finish_file(path);
             }
             first_pass = false;
-            if (readable) match_captured(group, count);
+            // An index whose items differ from the records somewhere is compared the plain
+            // way, which names every difference: its keys are gathered in passes of their own,
+            // as many indexes a pass as the budget allows, each finished before the next pass.
+            const bool pass_read = readable;
             for (IndexJob* job : group) {
-                if (!readable && (made || job->compare)) {
-                    job->compare = false;
-                    report_.note(job->index->path,
-                                 "records not compared: its table cannot be read");
+                if (!job->placed) continue;
+                job->placed_match = pass_read && job->placed->matched();
+                job->differs = pass_read && !job->placed_match && job->compare && job->tree.ok();
+                job->placed.reset();
+            }
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                IndexJob& job = *group[i];
+                if (job.differs && !job.keys_asked) {
+                    std::vector<IndexJob*> batch;
+                    std::uint64_t bytes = 0;
+                    for (std::size_t j = i; j < group.size(); ++j) {
+                        if (!group[j]->differs) continue;
+                        const std::uint64_t need = std::uint64_t{group[j]->keys.key_size} * count;
+                        if (!batch.empty() && bytes + need > kKeyBudget) break;
+                        bytes += need;
+                        batch.push_back(group[j]);
+                    }
+                    std::vector<table::Task> none;
+                    if (readable) readable = run_pass(t, path, request, batch, count, false, none);
+                    for (IndexJob* b : batch) {
+                        b->keys_asked = true;
+                        b->keys_unread = !readable;
+                    }
                 }
-                finish(*job, t, count);
+                if ((!pass_read && (made || job.compare)) || job.keys_unread) {
+                    job.compare = false;
+                    report_.note(job.index->path, "records not compared: its table cannot be read");
+                }
+                finish(job, t, count);
             }
         }
     }
@@ -218,12 +264,20 @@ class FolderCheck {
                   std::vector<table::Task>& tree_tasks) {
         request.check_fields = first_pass;
         request.keys.clear();
+        request.matches.clear();
         for (IndexJob* job : group) {
             if (!job->compare) continue;
+            if (job->placed) {
+                // A tree found damaged is not compared at all; items not each record once
+                // are for the plain comparison.
+                if (job->tree.ok() && job->placed->complete())
+                    request.matches.push_back({job->keys.key, &*job->placed});
+                continue;
+            }
             job->keys.make_room(count);
             request.keys.push_back(&job->keys);
         }
-        if (!first_pass && request.keys.empty()) return true;
+        if (!first_pass && request.keys.empty() && request.matches.empty()) return true;
         RecordScan scan(t, count, request);
         std::vector<table::Task> tasks =
             first_pass ? std::move(tree_tasks) : std::vector<table::Task>();
@@ -239,26 +293,10 @@ class FolderCheck {
         return readable;
     }
 
-    // Each index whose items were kept against the keys just gathered, side by side.
-    static void match_captured(const std::vector<IndexJob*>& group, std::uint32_t count) {
-        // Pieces enough for the processors to share the work evenly to the end.
-        const std::size_t pieces = std::size_t{table::work_threads()} * 4;
-        std::vector<IndexJob*> matching;
-        std::vector<table::Task> tasks;
-        for (IndexJob* job : group) {
-            if (!job->captured || !job->compare || !job->tree.ok()) continue;
-            matching.push_back(job);
-            for (table::Task& task : job->captured->match_tasks(job->keys, count, pieces))
-                tasks.push_back(std::move(task));
-        }
-        table::run_tasks(tasks, nullptr, table::work_threads());
-        for (IndexJob* job : matching) job->captured_match = job->captured->matched();
-    }
-
-    // The engine's checker over the index's tree; the items it meets are kept, with the file
-    // image they point into, when the job asked for them.
+    // The engine's checker over the index's tree; the items it meets are placed by record,
+    // with the file image they point into, when the job asked for them.
     static void check_tree(IndexJob& job) {
-        if (!job.captured) {
+        if (!job.placed) {
             job.tree = table::check_ntx(job.index->path);
             return;
         }
@@ -266,10 +304,10 @@ class FolderCheck {
         job.tree = table::check_ntx_visiting(
             job.index->path,
             [&job](std::string_view key, std::uint32_t recno, std::uint32_t) {
-                job.captured->add(key, recno);
+                job.placed->add(key, recno);
             },
             &image);
-        job.captured->hold(std::move(image));
+        job.placed->hold(std::move(image));
     }
 
     void table_open_failed(const std::string& path, const table::TableError& error) {
@@ -380,7 +418,7 @@ class FolderCheck {
         }
         if (sound && job.compare) compare(job, t, count);
         job.keys.release();
-        job.captured.reset();
+        job.placed.reset();
         report_.finish_file(e.path);
     }
 
@@ -391,7 +429,7 @@ class FolderCheck {
     void compare(IndexJob& job, table::Table& t, std::uint32_t count) {
         IndexEntry& e = *job.index;
         progress_.step(e.path + ": the records");
-        if (job.captured_match) {
+        if (job.placed_match) {
             // Nothing to report unless the index changed meanwhile (then only the note).
             changed(job, IndexComparison{});
             return;

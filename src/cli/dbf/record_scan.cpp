@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/dbf/same_bytes.h"
 #include "platform/table/field_codec.h"
+#include "platform/table/ntx_format.h"
 
 namespace vq5::dbf_tool {
 
@@ -18,6 +20,8 @@ namespace {
 constexpr std::uint64_t kSliceBytes = std::uint64_t{4} << 20;
 // Records are read this much at a time, into a buffer each thread keeps.
 constexpr std::uint64_t kBlockBytes = std::uint64_t{256} << 10;
+// How many records ahead an index's key is asked for: enough to cover the wait for memory.
+constexpr std::uint32_t kMatchAhead = 8;
 
 std::vector<const table::Field*> typed_fields(const std::vector<table::Field>& fields) {
     // Text fields hold any byte: only the others need a look.
@@ -30,7 +34,11 @@ std::vector<const table::Field*> typed_fields(const std::vector<table::Field>& f
 }  // namespace
 
 RecordScan::RecordScan(const table::Table& t, std::uint32_t count, const ScanRequest& request)
-    : table_(t), path_(t.path()), typed_(typed_fields(t.fields())), request_(request) {
+    : table_(t),
+      path_(t.path()),
+      typed_(typed_fields(t.fields())),
+      request_(request),
+      count_(count) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) open_error_ = std::string("cannot open: ") + std::strerror(errno);
     const std::uint64_t length = std::max<std::uint64_t>(request.header.record_length, 1);
@@ -101,10 +109,17 @@ void RecordScan::check_record(Slice& slice, std::uint32_t r, std::string_view re
             }
         }
     }
-    for (std::size_t k = 0; k < request_.keys.size(); ++k) {
-        RecordKeys& keys = *request_.keys[k];
-        source.set(rec, r);
-        keys.key->key_into(source, keys.at(r));
+    if (request_.keys.empty() && request_.matches.empty()) return;
+    source.set(rec, r);
+    for (RecordKeys* keys : request_.keys) keys->key->key_into(source, keys->at(r));
+    for (const ScanRequest::Match& match : request_.matches) {
+        RecordItems& items = *match.items;
+        // The index's key of a record a little ahead is asked for from memory now: records
+        // come in file order, their keys lie scattered over the index.
+        if (r + kMatchAhead <= count_) __builtin_prefetch(items.key_of(r + kMatchAhead));
+        char own[table::kNtxMaxKeySize];
+        match.key->key_into(source, own);
+        if (!same_bytes(own, items.key_of(r), items.key_size())) items.differs();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "cli/dbf/check_report.h"
 #include "cli/dbf/field_check.h"
 #include "cli/dbf/memo_ends.h"
+#include "cli/dbf/record_items.h"
 #include "cli/dbf/table_check.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/record_bytes_source.h"
@@ -30,6 +31,13 @@ struct ScanRequest {
     std::optional<MemoBounds> memo;
     std::string memo_path;
     std::vector<RecordKeys*> keys;
+    // Indexes whose items were placed by record on their walk: each record's key is compared
+    // with the index's on the way (only those complete() are given).
+    struct Match {
+        const table::KeyExpr* key = nullptr;
+        RecordItems* items = nullptr;
+    };
+    std::vector<Match> matches;
 };
 
 class RecordScan {
@@ -76,6 +84,7 @@ class RecordScan {
     const std::string path_;
     std::vector<const table::Field*> typed_;  // the fields that are not text
     const ScanRequest& request_;
+    const std::uint32_t count_;
     int fd_ = -1;
     std::string open_error_;
     std::vector<Slice> slices_;

@@ -12,20 +12,22 @@
 
 #include "cli/dbf/check_report.h"
 #include "cli/dbf/field_check.h"
+#include "platform/table/bulk_memory.h"
 #include "platform/table/key_expr.h"
 #include "platform/table/table.h"
 
 namespace vq5::dbf_tool {
 
 // The keys an index should hold, one per record, gathered by the pass: record r's key
-// stands at (r - 1) * key_size. The room is taken without filling it first (tens of
-// megabytes for a month's lines): the pass writes every key before any is read.
+// stands at (r - 1) * key_size. The room is a bulk block (tens of megabytes for a month's
+// lines, looked up by record number in index order), not filled first: the pass writes every
+// key before any is read.
 struct RecordKeys {
     const table::KeyExpr* key = nullptr;  // giving key_size bytes
     std::size_t key_size = 0;
 
     void make_room(std::uint32_t records) {
-        bytes_.reset(new char[std::size_t{records} * key_size]);
+        bytes_ = table::make_bulk<char>(std::size_t{records} * key_size);
     }
     void release() { bytes_.reset(); }
     char* at(std::uint32_t recno) { return bytes_.get() + std::size_t{recno - 1} * key_size; }
@@ -34,7 +36,7 @@ struct RecordKeys {
     }
 
   private:
-    std::unique_ptr<char[]> bytes_;
+    table::BulkArray<char> bytes_;
 };
 
 // Puts the key of the table's current record into keys (at the current record's place).

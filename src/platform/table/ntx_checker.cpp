@@ -47,8 +47,8 @@ std::string describe(const NtxItem& item) {
     return describe(item.key, item.recno);
 }
 
-// The whole index file as read under the lock. Left uninitialised before the read: the file
-// fills every byte, and an index of a million keys is tens of megabytes.
+// The whole index file as read under the lock, in a bulk block: an index of a million keys is
+// tens of megabytes, and the walk jumps about in it.
 struct FileImage {
     NtxFileImage bytes;
     std::size_t length = 0;
@@ -165,7 +165,7 @@ class Checker {
     void item(std::string_view key, std::uint32_t recno, std::uint32_t page) {
         ++report_.items;
         if (have_prev_) {
-            const int c = std::memcmp(prev_key_.data(), key.data(), key.size());
+            const int c = compare_key_bytes(prev_key_.data(), key.data(), key.size());
             if (c > 0) {
                 fault(page,
                       describe(key, recno) + " comes after " + describe(prev_key_, prev_recno_));
@@ -276,7 +276,7 @@ NtxCheckReport check_file(const std::string& path, const std::vector<NtxItem>* e
     if (::fstat(fd, &st) != 0) return fail(std::string("cannot stat: ") + std::strerror(errno));
     FileImage file;
     file.length = static_cast<std::size_t>(st.st_size);
-    file.bytes.reset(new std::uint8_t[file.length]);
+    file.bytes = make_bulk<std::uint8_t>(file.length);
     std::size_t done = 0;
     while (done < file.size()) {
         const ssize_t n =

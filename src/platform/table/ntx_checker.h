@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/table/bulk_memory.h"
+
 namespace vq5::table {
 
 struct NtxItem {
@@ -43,7 +45,7 @@ using NtxItemVisit =
     std::function<void(std::string_view key, std::uint32_t recno, std::uint32_t page)>;
 
 // The index file as the check read it.
-using NtxFileImage = std::unique_ptr<std::uint8_t[]>;
+using NtxFileImage = BulkArray<std::uint8_t>;
 
 // The same check, handing each item to `visit` on the way: a caller that compares the items
 // with what it knows needs no second read of the file. With `keep`, the file image is handed

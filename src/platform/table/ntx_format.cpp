@@ -175,12 +175,18 @@ std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint3
         }
     }
     {
+        // A page as written whole (every index build, most pages of a used index) has its
+        // slots in the order of their items already; only the others need sorting.
+        const std::uint16_t* order = slots;
         std::uint16_t sorted[kNtxPageSize / 2];
-        std::copy(slots, slots + n + 1, sorted);
-        std::sort(sorted, sorted + n + 1);
+        if (!std::is_sorted(slots, slots + n + 1)) {
+            std::copy(slots, slots + n + 1, sorted);
+            std::sort(sorted, sorted + n + 1);
+            order = sorted;
+        }
         for (int i = 1; i <= n; ++i) {
-            if (static_cast<std::size_t>(sorted[i] - sorted[i - 1]) < item_size) {
-                return "two slots share item bytes at offset " + std::to_string(sorted[i]);
+            if (static_cast<std::size_t>(order[i] - order[i - 1]) < item_size) {
+                return "two slots share item bytes at offset " + std::to_string(order[i]);
             }
         }
     }
@@ -215,8 +221,8 @@ std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint3
     // Compared where they stand in the image rather than in the copies just made: reading
     // back bytes still on their way to memory costs more than the comparison.
     for (int i = 1; i < n; ++i) {
-        if (std::memcmp(image + slots[i - 1] + kNtxItemPrefix, image + slots[i] + kNtxItemPrefix,
-                        static_cast<std::size_t>(k)) > 0) {
+        if (compare_key_bytes(image + slots[i - 1] + kNtxItemPrefix,
+                              image + slots[i] + kNtxItemPrefix, static_cast<std::size_t>(k)) > 0) {
             return "keys out of order at slot " + std::to_string(i);
         }
     }

@@ -2,8 +2,10 @@
 // offset tables, as the other programs of the warehouse system write them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +146,30 @@ void encode_ntx_page(const NtxPage& page, int max_items, std::uint8_t* out);
 std::optional<std::string> decode_ntx_page(const std::uint8_t* image, std::uint32_t offset,
                                            const NtxHeader& header, NtxPage& page,
                                            bool copy_keys = true);
+
+// Orders two keys of n bytes as memcmp does (bytes unsigned), a word at a time: the checker
+// and the page reader compare a few short keys for every item of an index, where a library
+// call costs more than the comparison itself.
+inline int compare_key_bytes(const void* a, const void* b, std::size_t n) {
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v) {
+            if constexpr (std::endian::native == std::endian::little) {
+                u = __builtin_bswap64(u);
+                v = __builtin_bswap64(v);
+            }
+            return u < v ? -1 : 1;
+        }
+    }
+    for (; i < n; ++i)
+        if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+    return 0;
+}
 
 // Little-endian access used by the file code and the tests' fixtures.
 inline std::uint16_t get_u16(const std::uint8_t* p) {

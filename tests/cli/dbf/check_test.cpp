@@ -122,6 +122,20 @@ TEST(Check, NamesEachKindOfDamage) {
          {"dow1.ntx: offset ",
           "record 4 indexed under \"WZ 1       1  \", but its key is "
           "\"WZ 1       9  \""}},
+        {"record indexed twice, another left out",
+         [](const TestTree& d) {
+             const std::string p = d.path("dow1.ntx");
+             const std::uint32_t root = u32_at(p, 4);
+             patch(p, item_at(p, root, 0) + 4, u32_bytes(u32_at(p, item_at(p, root, 20) + 4)));
+         },
+         {"dow1.ntx: offset ", "indexed a second time, under \"",
+          "of dow.dbf missing from the index"}},
+        {"record number past the end of the table",
+         [](const TestTree& d) {
+             const std::string p = d.path("dow1.ntx");
+             patch(p, item_at(p, u32_at(p, 4), 25) + 4, u32_bytes(999));
+         },
+         {"dow1.ntx: offset ", "names record 999, but dow.dbf has 30 records"}},
         {"unique index holding a later record of a key",
          [](const TestTree& d) {
              patch(d.path("asm.ntx"), item_at(d.path("asm.ntx"), 1024, 0) + 4, u32_bytes(4));

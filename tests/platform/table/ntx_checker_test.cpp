@@ -36,6 +36,15 @@ struct Tree {
     }
 };
 
+// Key i with byte `at` changed: for keys that differ past their first eight bytes, or in a
+// byte with its high bit set (code page 852 letters), where a comparison a word at a time
+// must still order as the bytes do.
+std::string key_with(int i, std::size_t at, char byte) {
+    std::string k = key(i);
+    k[at] = byte;
+    return k;
+}
+
 std::vector<NtxItem> all_items() {
     std::vector<NtxItem> items;
     for (int i = 1; i <= 14; ++i) items.push_back({key(i), static_cast<std::uint32_t>(i)});
@@ -86,6 +95,15 @@ TEST(NtxChecker, NamesEachFault) {
     const Case cases[] = {
         {"key beyond its separator", [](Tree& t) { t.leaf[1].keys[3] = key(12); }, nullptr,
          "offset 4096: key \"K110"},
+        {"key beyond its separator in a byte past the first word",
+         [](Tree& t) { t.leaf[1].keys[3] = key_with(10, 8, '\xC0'); }, nullptr,
+         "offset 4096: key \"K110"},
+        {"keys of a page out of order in a letter of the code page",
+         [](Tree& t) {
+             t.leaf[1].keys[1] = key_with(7, 16, '\xA5');
+             t.leaf[1].keys[2] = key_with(7, 16, 'A');
+         },
+         nullptr, "offset 2048: keys out of order at slot 2"},
         {"equal keys against record order",
          [](Tree& t) {
              t.leaf[1].keys[1] = key(6);
