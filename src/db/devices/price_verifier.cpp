@@ -197,8 +197,7 @@ bool DO_WERYFIKATORA(Session& s, std::string_view mode) {
                 !differs ? Lookup::not_had
                 : found  ? Lookup::found
                          : find_or_add(s, kVerifierArea, current.kodpask, kWaitSeconds);
-            if (lookup == Lookup::added ||
-                (lookup == Lookup::found && REC_LOCK(s, kWaitSeconds))) {
+            if (lookup == Lookup::added || (lookup == Lookup::found && REC_LOCK(s, kWaitSeconds))) {
                 // what could not be written shows as an old price until the next load
                 (void)write_row(tow, wanted_row);
                 (void)tow.table().unlock();

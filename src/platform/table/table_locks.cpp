@@ -140,8 +140,7 @@ bool Table::lock_appends() {
     if (exclusive() || file_locked_) return true;
     if (read_only_ || !flush().ok()) return false;
     if (!appends_locked_) {
-        if (!file_.try_lock(dbf::kAppendLockOffset, dbf::kAppendLockLength,
-                            fs::LockKind::write)) {
+        if (!file_.try_lock(dbf::kAppendLockOffset, dbf::kAppendLockLength, fs::LockKind::write)) {
             return false;
         }
         appends_locked_ = true;

@@ -192,8 +192,7 @@ void main_warehouse_item(Session& s, std::uint32_t outlet) {
     table::Area& as = select(s, kStockArea);
     const table::Area& dd = s.areas().area(kBufferArea);
     const std::string indeks = text(dd, "INDEKS");
-    if (db::find_or_add(s, kStockArea, kMainWarehouse + indeks, kItemAppend) ==
-        db::Lookup::added) {
+    if (db::find_or_add(s, kStockArea, kMainWarehouse + indeks, kItemAppend) == db::Lookup::added) {
         put_text(as, "MAG", kMainWarehouse);
         for (const char* f : {"INDEKS", "NAZWA", "JM", "CENA0", "PODATEK0"}) copy_field(dd, as, f);
         put_number(as, "CENA", NEWROUND(number(dd, "CENA0"), 2));
