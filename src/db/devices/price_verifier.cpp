@@ -193,14 +193,16 @@ bool DO_WERYFIKATORA(Session& s, std::string_view mode) {
             const bool differs = !found || t.text("NAZWA") != current.nazwa ||
                                  t.text("CENA") != current.cena ||
                                  (t.field_index("ILOSC") && t.number("ILOSC") != current.ilosc);
-            const Lookup lookup =
-                !differs ? Lookup::not_had
-                : found  ? Lookup::found
-                         : find_or_add(s, kVerifierArea, current.kodpask, kWaitSeconds);
-            if (lookup == Lookup::added || (lookup == Lookup::found && REC_LOCK(s, kWaitSeconds))) {
-                // what could not be written shows as an old price until the next load
-                (void)write_row(tow, wanted_row);
-                (void)tow.table().unlock();
+            if (differs) {
+                const Lookup lookup =
+                    found ? Lookup::found
+                          : find_or_add(s, kVerifierArea, current.kodpask, kWaitSeconds);
+                if (lookup == Lookup::added ||
+                    (lookup == Lookup::found && REC_LOCK(s, kWaitSeconds))) {
+                    // what could not be written shows as an old price until the next load
+                    (void)write_row(tow, wanted_row);
+                    (void)tow.table().unlock();
+                }
             }
         }
         if (news) export_verifier(s, "WERYFIKA\\TOWARY.TXT");
